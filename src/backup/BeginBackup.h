@@ -1,0 +1,12 @@
+#pragma once
+// The Backup button's run: a backup to a drive that is not removable, a refusal for the Main list on a
+// removable drive, or a disk-set run.
+
+namespace vw {
+
+class BackupLists;
+class RunUi;
+
+void BeginBackup(BackupLists& lists, RunUi& ui);
+
+} // namespace vw
