@@ -46,6 +46,7 @@ struct DirectoryEntry {
     std::string name; // Windows-form name (characters a Windows name cannot hold are mapped reversibly)
     bool isDirectory = false; // a real directory; a symbolic link to one is not
     bool isSymlink = false;
+    bool linksToDirectory = false; // a symbolic link whose target is a folder: neither followed nor copied
     // The fields below are filled only when attributes were asked for.
     bool isHidden = false;
     bool isReadOnly = false;
