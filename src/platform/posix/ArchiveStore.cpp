@@ -1,0 +1,114 @@
+#include "platform/posix/ArchiveStore.h"
+
+#include <filesystem>
+#include <sqlite3.h>
+
+namespace vw::platform {
+
+namespace {
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS backed_up ("
+                                " device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+                                " size INTEGER NOT NULL, modified INTEGER NOT NULL, changed INTEGER NOT NULL,"
+                                " PRIMARY KEY (device, inode)) WITHOUT ROWID";
+
+std::int64_t AsColumn(std::uint64_t value) { return static_cast<std::int64_t>(value); }
+
+} // namespace
+
+ArchiveStore::ArchiveStore(std::string nativeFile) : m_file(std::move(nativeFile)) {}
+
+ArchiveStore::~ArchiveStore()
+{
+    Commit();
+    Close();
+}
+
+bool ArchiveStore::Open()
+{
+    if (m_db)
+        return true;
+    if (m_failed)
+        return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ignored);
+    const bool opened = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_busy_timeout(m_db, 10000) == SQLITE_OK &&
+                        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_prepare_v2(m_db,
+                                           "SELECT size, modified, changed FROM backed_up"
+                                           " WHERE device = ?1 AND inode = ?2",
+                                           -1, &m_lookup, nullptr) == SQLITE_OK &&
+                        sqlite3_prepare_v2(m_db,
+                                           "INSERT OR REPLACE INTO backed_up VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                                           &m_upsert, nullptr) == SQLITE_OK;
+    if (!opened) {
+        // A store we cannot use makes every file read as changed: the safe direction, everything is copied.
+        Close();
+        m_failed = true;
+    }
+    return opened;
+}
+
+void ArchiveStore::Close()
+{
+    sqlite3_finalize(m_lookup);
+    sqlite3_finalize(m_upsert);
+    sqlite3_close(m_db);
+    m_lookup = m_upsert = nullptr;
+    m_db = nullptr;
+}
+
+bool ArchiveStore::IsArchiveSet(const FileStamp& now)
+{
+    if (!Open())
+        return true;
+    sqlite3_reset(m_lookup);
+    sqlite3_bind_int64(m_lookup, 1, AsColumn(now.device));
+    sqlite3_bind_int64(m_lookup, 2, AsColumn(now.inode));
+    if (sqlite3_step(m_lookup) != SQLITE_ROW)
+        return true;
+    const bool matches = sqlite3_column_int64(m_lookup, 0) == now.size &&
+                         sqlite3_column_int64(m_lookup, 1) == now.modifiedNs &&
+                         sqlite3_column_int64(m_lookup, 2) == now.changedNs;
+    sqlite3_reset(m_lookup);
+    return !matches;
+}
+
+bool ArchiveStore::Record(const FileStamp& seen)
+{
+    if (!Open())
+        return false;
+    // Records gather in one transaction until Commit(): a run killed before that loses only the marks, so
+    // those files are copied again, never skipped.
+    if (!m_inBatch) {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        m_inBatch = true;
+    }
+    sqlite3_reset(m_upsert);
+    sqlite3_bind_int64(m_upsert, 1, AsColumn(seen.device));
+    sqlite3_bind_int64(m_upsert, 2, AsColumn(seen.inode));
+    sqlite3_bind_int64(m_upsert, 3, seen.size);
+    sqlite3_bind_int64(m_upsert, 4, seen.modifiedNs);
+    sqlite3_bind_int64(m_upsert, 5, seen.changedNs);
+    const bool stored = sqlite3_step(m_upsert) == SQLITE_DONE;
+    sqlite3_reset(m_upsert);
+    ++m_batchCount;
+    return stored;
+}
+
+void ArchiveStore::Commit()
+{
+    if (!m_inBatch)
+        return;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inBatch = false;
+    m_batchCount = 0;
+}
+
+} // namespace vw::platform
