@@ -2,8 +2,8 @@
 
 namespace vw {
 
-// Created on first use, so that it exists before any window's creation steps reset it.
-RunState& Run() {
+RunState& Run()
+{
     static RunState state;
     return state;
 }
