@@ -26,6 +26,7 @@ struct RunState {
     // Working lists.
     std::vector<std::string> Directories; // lbDirectories: folder queue, insertion order
     FolderSet SaveDir;                    // lbSaveDir: folder set
+    std::vector<std::string> FilesToCopy; // lbsavedirremovable: files still to copy in a disk-set run
     std::vector<std::string> Time;        // lbtime: lines of a set marker
 
     // memerror: one line per file given up, in the order the run gave them up.
