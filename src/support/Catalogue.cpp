@@ -18,7 +18,9 @@ namespace {
 
 const std::string kCatalogueName = "Pellmoor.ini";
 
-std::string FlagText(bool flag) { return flag ? "1" : "0"; }
+std::string FlagText(bool flag) {
+    return flag ? "1" : "0";
+}
 
 std::string LowerCase(std::string text) {
     for (char& c : text) {
