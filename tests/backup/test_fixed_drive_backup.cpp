@@ -266,6 +266,47 @@ TEST_F(FixedDriveBackupTest, ABackupOfTheWholeDriveLeavesItsOwnBackupDirectoryOu
     EXPECT_FALSE(fs::exists(own + "/john Main backup"));
 }
 
+// A destination that runs out of room: each file that does not fit is logged and the run goes on, with no
+// partial file left and the earlier copies untouched.
+TEST_F(FixedDriveBackupTest, AFullDestinationLogsWhatDoesNotFit)
+{
+    const std::string small = m_tree.MakeOutsideFolder("small-disk");
+    if (std::system(("mount -t tmpfs -o size=256k vwtest '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { std::system(("umount -l '" + folder + "'").c_str()); }
+    } unmount{small};
+    auto config = test::MakeTestConfig(m_tree);
+    test::MapDrive(config, 'd', platform::DriveType::Fixed, small);
+    m_scoped.reset();
+    m_platform = platform::MakePosixPlatform(config);
+    m_scoped = std::make_unique<test::ScopedPlatform>(*m_platform);
+    m_destination = small;
+    BackupLists lists(m_platform->UserRegistry());
+    lists.SetDrive('d');
+    lists.AddFolder(m_tree.WindowsPath("docs"));
+
+    m_tree.MakeFile("docs/grows.bin", "first version");
+    ScriptedRunUi first;
+    BeginBackup(lists, first);
+    m_tree.MakeFile("docs/grows.bin", std::string(512 * 1024, 'g'));
+    m_tree.MakeFile("docs/also-too-big.bin", std::string(400 * 1024, 'a'));
+    m_tree.MakeFile("docs/fits.txt", "small");
+    ScriptedRunUi second;
+    BeginBackup(lists, second);
+
+    std::vector<std::string> log = Run().ErrorLog;
+    std::sort(log.begin(), log.end());
+    const std::string docs = m_tree.WindowsPath("docs\\");
+    EXPECT_EQ(log, (std::vector<std::string>{"<<COULD NOT WRITE TO DISK...>> " + docs + "also-too-big.bin",
+                                             "<<COULD NOT WRITE TO DISK...>> " + docs + "grows.bin"}));
+    EXPECT_EQ(Copy("docs/grows.bin"), "first version");
+    EXPECT_EQ(Copy("docs/fits.txt"), "small");
+    EXPECT_FALSE(fs::exists(CopyPath("docs/also-too-big.bin")));
+    EXPECT_FALSE(HasPartialCopies());
+}
+
 // A run killed in the middle of replacing a copy: the earlier copy stays whole, and the next run copies the
 // file and leaves no partial file behind.
 TEST_F(FixedDriveBackupTest, KilledMidCopyLeavesTheEarlierCopyIntact)
