@@ -31,6 +31,7 @@ struct PosixConfig {
     std::string machineFolder;    // native folder that stands in for the Windows folder
     std::string guardFolder;      // native folder for the instance guards (per user and logon)
     std::string programPath;      // native path of the running program; empty: /proc/self/exe
+    std::string mountInfoFile;    // the mount table to read; empty: /proc/self/mountinfo (tests give their own)
 };
 
 // The configuration the program runs with: the user's own files under XDG folders, drives discovered.
