@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/FileCopy.h"
+#include "platform/posix/FileHandle.h"
+#include "platform/posix/NativeFiles.h"
+#include "platform/posix/PosixPlatformImpl.h"
+
+namespace vw::platform {
+
+// Opened as the Windows helper opens it, so a file we may not read has no size either; O_NONBLOCK keeps a
+// named pipe from blocking the open.
+std::int64_t PosixPlatform::FileSize(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    FileHandle fd(native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return info.st_size;
+}
+
+bool PosixPlatform::CreateDirectory(const std::string& folder) {
+    const std::string native = ToNativePath(folder);
+    return !native.empty() && ::mkdir(native.c_str(), 0777) == 0;
+}
+
+bool PosixPlatform::CreateDirectoryTree(const std::string& folder) {
+    std::string native = ToNativePath(folder);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    return !native.empty() && MakeFolderTree(native, 0777);
+}
+
+bool PosixPlatform::RemoveDirectory(const std::string& folder) {
+    const std::string native = ToNativePath(folder);
+    return !native.empty() && ::rmdir(native.c_str()) == 0;
+}
+
+bool PosixPlatform::RemoveFile(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    return !native.empty() && ::unlink(native.c_str()) == 0;
+}
+
+bool PosixPlatform::CreateEmptyFile(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    FileHandle fd(native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return fd.IsOpen() && ::close(fd.Release()) == 0;
+}
+
+std::optional<std::string> PosixPlatform::ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    const std::string native = ToNativePath(path);
+    return native.empty() ? std::nullopt : ReadNativeFile(native, maxBytes);
+}
+
+bool PosixPlatform::WriteWholeFile(const std::string& path, const std::string& contents) {
+    const std::string native = ToNativePath(path);
+    FileHandle fd(native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
+        return false;
+    const bool written = WriteAll(fd.Get(), contents);
+    return ::close(fd.Release()) == 0 && written;
+}
+
+CopyOutcome PosixPlatform::CopyFile(const std::string& source, const std::string& destination, CopyMode mode,
+                                    const KeepCopying& keepCopying) {
+    const std::string nativeSource = ToNativePath(source);
+    if (nativeSource.empty())
+        return CopyOutcome::SourceFailed;
+    const std::string nativeDestination = ToNativePath(destination);
+    if (nativeDestination.empty())
+        return CopyOutcome::DestinationFailed;
+    return CopyNativeFile(nativeSource, nativeDestination, mode, keepCopying);
+}
+
+void PosixPlatform::RemoveCopyLeftovers(const std::string& folder) {
+    const std::string native = ToNativePath(folder);
+    if (!native.empty())
+        RemovePartialCopies(native);
+}
+
+// Only the owner's write bit stands for the read-only attribute; the other permission bits stay as they are.
+bool PosixPlatform::ClearAttributes(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    struct stat info {};
+    if (native.empty() || ::stat(native.c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & S_IWUSR) != 0 || ::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool PosixPlatform::ClearArchive(const std::string& path, const FileStamp& seen) {
+    return !ToNativePath(path).empty() && m_archive.Record(seen);
+}
+
+void PosixPlatform::CommitArchive() { m_archive.Commit(); }
+
+} // namespace vw::platform
