@@ -103,7 +103,7 @@ platform::PosixConfig MakeTestConfig(const TempTree& tree) {
     config.driveTableFile = state + "/drives";
     config.registryFile = state + "/registry";
     config.archiveStoreFile = state + "/archive.sqlite";
-    config.machineFolder = state + "/machine";
+    config.machineFolder = tree.Root() + "/Windows";
     config.guardFolder = state + "/guards";
     fs::create_directories(config.machineFolder);
     fs::create_directories(config.guardFolder);

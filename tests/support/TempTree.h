@@ -44,7 +44,10 @@ private:
 };
 
 // A configuration with an explicit drive table (only c:, fixed, at tree.Root()) and every per-user file in
-// tree.StateFolder(), so a test never touches the real machine's drives or the user's own settings.
+// tree.StateFolder(), so a test never touches the real machine's drives or the user's own settings. The
+// machine folder is C:\Windows (created), because MachineFolder() must be reachable by a drive letter. The
+// program path is left to the test (empty: the test executable, which lies on no drive, so ProgramPath()
+// is empty).
 platform::PosixConfig MakeTestConfig(const TempTree& tree);
 
 // Adds or replaces one letter's mapping in an explicit table.
