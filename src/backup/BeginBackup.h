@@ -6,7 +6,10 @@ namespace vw {
 
 class BackupLists;
 class RunUi;
+class PromptUi;
 
+void BeginBackup(BackupLists& lists, RunUi& ui, PromptUi& prompts);
+// Without the disk prompts, a Second list to a removable drive starts no run.
 void BeginBackup(BackupLists& lists, RunUi& ui);
 
 } // namespace vw

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/lists/FolderSet.h"
+#include "backup/DiskFileList.h"
 
 namespace vw {
 
@@ -26,14 +27,13 @@ struct RunState {
     // Working lists.
     std::vector<std::string> Directories; // lbDirectories: folder queue, insertion order
     FolderSet SaveDir;                    // lbSaveDir: folder set
-    std::vector<std::string> FilesToCopy; // lbsavedirremovable: files still to copy in a disk-set run
+    DiskFileList FilesToCopy;             // lbsavedirremovable: files still to copy in a disk-set run
     std::vector<std::string> Time;        // lbtime: lines of a set marker
 
     // memerror: one line per file given up, in the order the run gave them up.
     std::vector<std::string> ErrorLog;
 
-    void LogError(const std::string& prefix, const std::string& sourcePath)
-    {
+    void LogError(const std::string& prefix, const std::string& sourcePath) {
         ErrorLog.push_back(prefix + sourcePath);
         ++ErrorCount;
     }
