@@ -33,7 +33,8 @@ struct RunState {
     // memerror: one line per file given up, in the order the run gave them up.
     std::vector<std::string> ErrorLog;
 
-    void LogError(const std::string& prefix, const std::string& sourcePath) {
+    void LogError(const std::string& prefix, const std::string& sourcePath)
+    {
         ErrorLog.push_back(prefix + sourcePath);
         ++ErrorCount;
     }
