@@ -14,6 +14,8 @@ public:
     virtual bool Question(const std::string& title, const std::string& text) = 0;
 };
 
+// Null uninstalls: boxes are then not shown and questions are answered No.
 void InstallMessageSink(MessageSink* sink);
+MessageSink* InstalledMessageSink();
 
 } // namespace vw
