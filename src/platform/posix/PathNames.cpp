@@ -61,16 +61,15 @@ std::string PosixPlatform::ToNativePath(const std::string& windowsPath) {
             return {};
     }
     const std::string_view rest = std::string_view(windowsPath).substr(hasLetter ? 2 : 0);
-    bool first = native.empty();
-    for (const std::string& part : PathParts(rest, true)) {
-        if (!first && native.back() != '/')
+    const std::vector<std::string> parts = PathParts(rest, true);
+    for (const std::string& part : parts) {
+        if (!native.empty() && native.back() != '/')
             native += '/';
         native += NativeNameOf(part);
-        first = false;
     }
     if (native.empty())
         return "."; // a relative path that names the current folder itself
-    if (IsSeparator(windowsPath.back()) && native.back() != '/')
+    if (!parts.empty() && IsSeparator(windowsPath.back()) && native.back() != '/')
         native += '/';
     return native;
 }
