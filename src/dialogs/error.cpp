@@ -88,6 +88,26 @@ void TFmDetails::MakeSizeLimit()
     fsldetails->SetMaxWidth(static_cast<std::uint16_t>(screenSize.width()));
 }
 
+bool TFmDetails::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (m_designSizePending && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        TakeDesignOuterSize();
+    return handled;
+}
+
+// The design size is the outer size, but the frame's size is known only once the window is on screen (the
+// window moves when it arrives), so the first frame seen sets the client size once.
+void TFmDetails::TakeDesignOuterSize()
+{
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra.isNull())
+        return;
+    m_designSizePending = false;
+    resize(QSize(kDesignWidth, kDesignHeight) - frameExtra);
+    CentreOnScreen(*this);
+}
+
 void TFmDetails::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -23,13 +23,17 @@ public:
     TFormSizeLimit* fsldetails;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MakeControls();
     void MakeSizeLimit();
+    void TakeDesignOuterSize();
     void FormResize();
+
+    bool m_designSizePending = true;
 };
 
 } // namespace vw
