@@ -1,5 +1,7 @@
 #include "dialogs/complete.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,6 +9,8 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "dialogs/error.h"
 
@@ -16,13 +20,40 @@ namespace {
 
 constexpr int kClientWidth = 356;
 constexpr int kClientHeight = 141;
-constexpr int kMargin = 16;
-constexpr int kTop = 14;
+constexpr int kMargin = 12;
+constexpr int kTop = 18;
+// Extra room between the lines of the sentence, which has the dialog to itself above the buttons.
+constexpr int kLineGap = 6;
 constexpr int kNumberWidth = 33;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 6;
 constexpr int kButtonMargin = 8;
+
+const char* const kLine1 = "Backup has finished  making your backup set.  Durring this process";
+const char* const kLine2Start = "there were";
+const char* const kLine2End = "errors encountered.  Click <Details> below to ";
+const char* const kLine3 = "view these error messages.";
+constexpr double kSmallestPointSize = 6;
+
+int SentenceWidth(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int line2 = metrics.horizontalAdvance(kLine2Start) + kNumberWidth + metrics.horizontalAdvance(kLine2End);
+    return std::max({metrics.horizontalAdvance(kLine1), line2, metrics.horizontalAdvance(kLine3)});
+}
+
+// The sentence was laid out for a narrow 8-point face; in a wider face it is set smaller rather than clipped,
+// so that the dialog keeps its size and every word stays visible.
+QFont FontFittingSentence(QFont font)
+{
+    constexpr int available = kClientWidth - 2 * kMargin;
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(QFontInfo(font).pointSizeF());
+    while (SentenceWidth(font) > available && font.pointSizeF() > kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
 
 void CentreOnScreen(QWidget& window)
 {
@@ -54,17 +85,17 @@ Tfmcomplete::Tfmcomplete(TFmDetails& details, QWidget* parent)
     setObjectName("fmcomplete");
     setWindowTitle("Backup complete");
     setFixedSize(kClientWidth, kClientHeight);
+    setFont(FontFittingSentence(font()));
 
     // One sentence over three lines; the count sits between "there were" and the rest of line two.
-    const int lineStep = fontMetrics().height() + 2;
-    Label1 = MakeLabel("Label1", "Backup has finished  making your backup set.  Durring this process", kMargin, kTop);
-    Label2 = MakeLabel("Label2", "there were", kMargin, kTop + lineStep);
+    const int lineStep = fontMetrics().height() + kLineGap;
+    Label1 = MakeLabel("Label1", kLine1, kMargin, kTop);
+    Label2 = MakeLabel("Label2", kLine2Start, kMargin, kTop + lineStep);
     lblnumber = MakeLabel("lblnumber", "0", Label2->geometry().right() + 1, kTop + lineStep);
     lblnumber->setFixedWidth(kNumberWidth);
     lblnumber->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label4 = MakeLabel("Label4", "errors encountered.  Click <Details> below to ", lblnumber->geometry().right() + 1,
-                       kTop + lineStep);
-    Label5 = MakeLabel("Label5", "view these error messages.", kMargin, kTop + 2 * lineStep);
+    Label4 = MakeLabel("Label4", kLine2End, lblnumber->geometry().right() + 1, kTop + lineStep);
+    Label5 = MakeLabel("Label5", kLine3, kMargin, kTop + 2 * lineStep);
     MakeButtons();
 
     connect(&m_details, &QDialog::finished, this, &QDialog::close);
