@@ -1,0 +1,66 @@
+#include "app/AppWindows.h"
+
+#include <QWidget>
+
+#include <vector>
+
+#include "app/Backup.h"
+#include "dialogs/About.h"
+
+namespace vw {
+
+TFmBackup* FmBackup = nullptr;
+TFmDetails* FmDetails = nullptr;
+Tfmcomplete* fmcomplete = nullptr;
+Tfmdiskfull* fmdiskfull = nullptr;
+Tfmprogress* fmprogress = nullptr;
+Tfmdirerror* fmdirerror = nullptr;
+Tfmsize* fmsize = nullptr;
+Tfmdiskused* fmdiskused = nullptr;
+Tfmview* fmview = nullptr;
+Tfmwriteerror* fmwriteerror = nullptr;
+Tfmabout* fmabout = nullptr;
+TFmInstructions* FmInstructions = nullptr;
+
+namespace {
+
+std::vector<QWidget*> g_createdWindows; // in creation order
+
+template <typename Window> Window* CreateHidden() {
+    auto* window = new Window();
+    g_createdWindows.push_back(window);
+    return window;
+}
+
+} // namespace
+
+// One line per window, in this order: FmBackup, FmDetails, fmcomplete, fmdiskfull, fmprogress, fmdirerror,
+// fmsize, fmdiskused, fmview, fmwriteerror, fmabout, FmInstructions.
+void CreateAppWindows() {
+    FmBackup = CreateHidden<TFmBackup>();
+}
+
+void DestroyAppWindows() {
+    for (auto window = g_createdWindows.rbegin(); window != g_createdWindows.rend(); ++window)
+        delete *window;
+    g_createdWindows.clear();
+    FmBackup = nullptr;
+    FmDetails = nullptr;
+    fmcomplete = nullptr;
+    fmdiskfull = nullptr;
+    fmprogress = nullptr;
+    fmdirerror = nullptr;
+    fmsize = nullptr;
+    fmdiskused = nullptr;
+    fmview = nullptr;
+    fmwriteerror = nullptr;
+    fmabout = nullptr;
+    FmInstructions = nullptr;
+}
+
+void ShowAboutWindow() {
+    if (fmabout != nullptr)
+        fmabout->exec();
+}
+
+} // namespace vw
