@@ -26,11 +26,16 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsFolder(platform::Platform& system, const std::string& path, const platform::DirectoryEntry& entry) {
+// A link is passed through as a folder when more of the path follows it: the next component's lookup then
+// fails by itself if the link leads nowhere.
+bool IsFolder(platform::Platform& system, const std::string& path, const platform::DirectoryEntry& entry,
+              bool componentFollows) {
     if (entry.isDirectory)
         return true;
     if (!entry.isSymlink)
         return false;
+    if (componentFollows)
+        return true;
     const std::optional<platform::DirectoryEntry> link = system.EntryOf(path);
     return link && link->linksToDirectory;
 }
@@ -39,7 +44,7 @@ bool IsFolder(platform::Platform& system, const std::string& path, const platfor
 // bytes first, then the same letters in any case. A folder that cannot be listed may still be passed through,
 // so the name as written is looked up directly last.
 std::optional<StoredEntry> FindStored(platform::Platform& system, const std::string& folder,
-                                      const std::string& component) {
+                                      const std::string& component, bool componentFollows) {
     if (component.empty())
         return std::nullopt;
     const std::vector<platform::DirectoryEntry> entries =
@@ -56,11 +61,11 @@ std::optional<StoredEntry> FindStored(platform::Platform& system, const std::str
             match = &entry;
     }
     if (match != nullptr)
-        return StoredEntry{match->name, IsFolder(system, folder + match->name, *match)};
+        return StoredEntry{match->name, IsFolder(system, folder + match->name, *match, componentFollows)};
     const std::optional<platform::DirectoryEntry> direct = system.EntryOf(folder + component);
     if (!direct)
         return std::nullopt;
-    return StoredEntry{component, direct->isDirectory || direct->linksToDirectory};
+    return StoredEntry{component, IsFolder(system, folder + component, *direct, componentFollows)};
 }
 
 } // namespace
@@ -76,8 +81,8 @@ std::string LongPathOf(const std::string& path) {
         const std::size_t end = path.find('\\', start);
         const bool backslashFollows = end != std::string::npos;
         const bool endsPath = !backslashFollows || end + 1 == path.size();
-        const std::optional<StoredEntry> found =
-            FindStored(system, result, path.substr(start, backslashFollows ? end - start : std::string::npos));
+        const std::optional<StoredEntry> found = FindStored(
+            system, result, path.substr(start, backslashFollows ? end - start : std::string::npos), !endsPath);
         if (!found)
             return {};
         if (!found->isFolder)
