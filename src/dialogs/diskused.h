@@ -1,0 +1,91 @@
+#pragma once
+// The disk options dialog: the disk in the drive is not blank, and the user chooses to use it as it is, to
+// erase it or the old backup set on it, or to put in a new disk. The engine's close-query rule carries out
+// the choice, erasing through this dialog's EraseView, before the dialog closes.
+
+#include <QDialog>
+#include <QTimer>
+
+#include "backup/DiskPrompts.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace vw {
+
+class Tfmview;
+
+// The delete-files activity clip: a sheet of paper drops from a folder into a waste bin, over and over.
+class DeleteAnimation : public QWidget {
+public:
+    static constexpr int FrameCount = 25;
+    // Shown while inactive: the paper has gone into the bin.
+    static constexpr int StopFrame = 24;
+    static constexpr int FrameIntervalMs = 60;
+
+    explicit DeleteAnimation(QWidget* parent = nullptr);
+
+    // Starting plays from the first frame; stopping shows the stop frame.
+    void SetActive(bool active);
+    bool Active() const { return m_timer.isActive(); }
+    int CurrentFrame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer m_timer;
+    int m_frame = StopFrame;
+};
+
+class Tfmdiskused : public QDialog, public EraseView {
+    Q_OBJECT
+public:
+    // "View files" shows `view` modally.
+    explicit Tfmdiskused(Tfmview& view);
+
+    // The rules set up the dialog on show and decide every close; none means the buttons close at once.
+    void SetRules(DiskPromptRules* rules) { m_rules = rules; }
+    DiskOption SelectedOption() const;
+
+    void SetErasing(bool erasing) override;
+    // No cancel button: Esc does nothing, and the window manager cannot close the dialog either.
+    void reject() override {}
+
+    QLabel* lblmessage;
+    QLabel* lblnotice;
+    QGroupBox* GroupBox1;
+    QRadioButton* rbcurrent;
+    QRadioButton* rbblankall;
+    QRadioButton* rbblankbackup;
+    QRadioButton* Rbnew;
+    QLabel* Label3;
+    QLabel* Label4;
+    DeleteAnimation* andelete;
+    QPushButton* BitBtn2; // View files
+    QPushButton* BitBtn1; // Continue
+    QPushButton* btnabort;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void MakeTexts();
+    void MakeChoices();
+    void MakeEraseNotice();
+    void MakeButtons();
+    void FormShow();
+    void ApplySetUp(const DiskOptionsSetUp& setUp);
+    void AskToClose(ModalResult pressed);
+
+    Tfmview& m_view;
+    DiskPromptRules* m_rules = nullptr;
+    QButtonGroup* m_choices;
+    QWidget* m_focusBeforeErase = nullptr;
+};
+
+} // namespace vw
