@@ -19,6 +19,8 @@ Platform& Current() {
     return *g_installed;
 }
 
-void Install(Platform* platform) { g_installed = platform; }
+void Install(Platform* platform) {
+    g_installed = platform;
+}
 
 } // namespace vw::platform

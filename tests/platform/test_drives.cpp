@@ -67,7 +67,7 @@ TEST(DriveTable, ExplicitTableGivesEachLetterItsTypeAndNoneToTheRest) {
         bool hasVolume;
     };
     const std::vector<Case> cases = {
-        {'c', DriveType::Fixed, true},      {'C', DriveType::Fixed, true},     {'d', DriveType::Remote, true},
+        {'c', DriveType::Fixed, true},      {'C', DriveType::Fixed, true},      {'d', DriveType::Remote, true},
         {'e', DriveType::RamDisk, true},    {'f', DriveType::NoRootDir, false}, {'g', DriveType::Removable, false},
         {'h', DriveType::NoRootDir, false}, {'a', DriveType::NoRootDir, false}, {'1', DriveType::NoRootDir, false},
     };
@@ -119,8 +119,12 @@ protected:
 TEST_F(DriveDiscoveryTest, LettersStayWithTheirVolumesFromRunToRun) {
     const std::string user = MakePosixPlatform(m_config)->UserName();
     const std::vector<FakeMount> system = {
-        {20, "0:21", "/proc", "proc"},       {21, "0:22", "/sys", "sysfs"},         {22, "0:5", "/dev", "devtmpfs"},
-        {23, "254:0", "/", "ext4"},          {24, "0:30", "/run/user/0", "tmpfs"}, {25, "0:31", "/tmp", "tmpfs"},
+        {20, "0:21", "/proc", "proc"},
+        {21, "0:22", "/sys", "sysfs"},
+        {22, "0:5", "/dev", "devtmpfs"},
+        {23, "254:0", "/", "ext4"},
+        {24, "0:30", "/run/user/0", "tmpfs"},
+        {25, "0:31", "/tmp", "tmpfs"},
         {26, "254:0", "/etc/hosts", "ext4", "/containers/hosts"},
     };
     auto mounts = system;
@@ -135,9 +139,8 @@ TEST_F(DriveDiscoveryTest, LettersStayWithTheirVolumesFromRunToRun) {
         letters += drive.letter;
     EXPECT_EQ(letters, "cdefghi"); // c: is /; d: and e: the two automount folders; the rest in mount order
     const std::vector<std::pair<char, DriveType>> types = {
-        {'c', DriveType::Fixed},   {'d', DriveType::Removable}, {'e', DriveType::Removable},
-        {'f', DriveType::Fixed},   {'g', DriveType::Remote},    {'h', DriveType::RamDisk},
-        {'i', DriveType::CdRom},   {'j', DriveType::NoRootDir},
+        {'c', DriveType::Fixed},  {'d', DriveType::Removable}, {'e', DriveType::Removable}, {'f', DriveType::Fixed},
+        {'g', DriveType::Remote}, {'h', DriveType::RamDisk},   {'i', DriveType::CdRom},     {'j', DriveType::NoRootDir},
     };
     for (const auto& [letter, type] : types)
         EXPECT_EQ(first->TypeOfDrive(letter), type) << letter;
@@ -234,8 +237,8 @@ TEST(RemovableDrive, HasADiskOnlyWhileAFileSystemIsMountedThere) {
 
 TEST(VolumeSerial, UuidsBecomeThirtyTwoBits) {
     const std::vector<std::pair<std::string, std::uint32_t>> cases = {
-        {"1A2B-3C4D", 0x1A2B3C4Du},                                // FAT: the volume serial itself
-        {"0123456789ABCDEF", 0x89ABCDEFu},                         // NTFS: its low half
+        {"1A2B-3C4D", 0x1A2B3C4Du},        // FAT: the volume serial itself
+        {"0123456789ABCDEF", 0x89ABCDEFu}, // NTFS: its low half
         {"00000001-0000-0002-0000-000300000004", 0x00000001u ^ 0x00000002u ^ 0x00000003u ^ 0x00000004u},
     };
     for (const auto& [uuid, serial] : cases)

@@ -33,7 +33,8 @@ protected:
 
     // The unprivileged user of a forked child must reach the tree whatever the umask was.
     void LetOthersIn() {
-        for (const fs::path& folder : {fs::path(m_tree.Root()).parent_path(), fs::path(m_tree.Root()), fs::path(m_tree.Path("top"))})
+        for (const fs::path& folder :
+             {fs::path(m_tree.Root()).parent_path(), fs::path(m_tree.Root()), fs::path(m_tree.Path("top"))})
             fs::permissions(folder, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
         fs::permissions(m_tree.Path("top/file.txt"), fs::perms::others_read, fs::perm_options::add);
     }
@@ -122,13 +123,14 @@ TEST_F(EnumerationTest, FileSizeIsMinusOneForAnythingButAReadableFile) {
     fs::permissions(m_tree.Path("secret"), fs::perms::owner_read);
     LetOthersIn();
     const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"C:\\top\\file.txt", 5}, {"C:\\empty", 0},         {"C:\\top\\link.txt", 5}, {"C:\\top\\dir", -1},
-        {"C:\\top\\missing", -1}, {"C:\\top\\dangling", -1}, {"Q:\\file", -1},        {"", -1},
+        {"C:\\top\\file.txt", 5}, {"C:\\empty", 0},          {"C:\\top\\link.txt", 5}, {"C:\\top\\dir", -1},
+        {"C:\\top\\missing", -1}, {"C:\\top\\dangling", -1}, {"Q:\\file", -1},         {"", -1},
     };
     for (const auto& [path, size] : cases)
         EXPECT_EQ(m_platform->FileSize(path), size) << path;
     EXPECT_EQ(test::RunAsUnprivilegedChild([this] {
-                  return m_platform->FileSize("C:\\secret") == -1 && m_platform->FileSize("C:\\top\\file.txt") == 5 ? 0 : 1;
+                  return m_platform->FileSize("C:\\secret") == -1 && m_platform->FileSize("C:\\top\\file.txt") == 5 ? 0
+                                                                                                                    : 1;
               }),
               0);
 }
@@ -164,8 +166,9 @@ TEST_F(EnumerationTest, ClearAttributesMakesTheOwnerAbleToWriteAndNothingMore) {
 }
 
 TEST_F(EnumerationTest, CopiesByWindowsFormPath) {
-    EXPECT_EQ(m_platform->CopyFile("C:\\top\\file.txt", "C:\\copy.txt", CopyMode::ReplaceWhenComplete, [] { return true; }),
-              CopyOutcome::Copied);
+    EXPECT_EQ(
+        m_platform->CopyFile("C:\\top\\file.txt", "C:\\copy.txt", CopyMode::ReplaceWhenComplete, [] { return true; }),
+        CopyOutcome::Copied);
     EXPECT_EQ(m_tree.ReadFile("copy.txt"), "12345");
     EXPECT_EQ(m_platform->CopyFile("Q:\\file.txt", "C:\\copy.txt", CopyMode::WriteInPlace, [] { return true; }),
               CopyOutcome::SourceFailed);

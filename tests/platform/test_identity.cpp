@@ -136,9 +136,8 @@ TEST(Identity, OpenToAllUsersAddsGroupAndOtherBits) {
     EXPECT_FALSE(platform->OpenToAllUsers("", AccessLevel::ReadAndRun));
     EXPECT_FALSE(platform->OpenToAllUsers("C:\\missing", AccessLevel::ReadAndRun));
     fs::permissions(program, fs::perms::owner_all);
-    EXPECT_EQ(test::RunAsUnprivilegedChild([&platform] {
-                  return platform->OpenToAllUsers("C:\\program", AccessLevel::ReadAndWrite) ? 1 : 0;
-              }),
+    EXPECT_EQ(test::RunAsUnprivilegedChild(
+                  [&platform] { return platform->OpenToAllUsers("C:\\program", AccessLevel::ReadAndWrite) ? 1 : 0; }),
               ::geteuid() == 0 ? 0 : 1); // only the owner may; root's child is somebody else
 }
 
@@ -185,8 +184,8 @@ protected:
         const std::string bin = m_tree.MakeOutsideFolder("bin");
         m_received = m_tree.StateFolder() + "/received";
         const std::string script = m_tree.MakeFile("../bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" +
-                                                                         m_received + ".part\" && mv \"" + m_received +
-                                                                         ".part\" \"" + m_received + "\"\n");
+                                                                          m_received + ".part\" && mv \"" + m_received +
+                                                                          ".part\" \"" + m_received + "\"\n");
         fs::permissions(script, fs::perms::owner_all);
         ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
     }

@@ -20,7 +20,7 @@ TEST(NameMapping, NamesAWindowsPathCannotHoldMapIntoThePrivateUseAreaAndBack) {
         {"a:b*c?d\"e<f>g|h", "a\uF03Ab\uF02Ac\uF03Fd\uF022e\uF03Cf\uF03Eg\uF07Ch"},
         {"tab\there", "tab\uF009here"},
         {"Čeština ñ 日本", "Čeština ñ 日本"},
-        {"latin1 \xE9t\xE9", "latin1 \uF1E9t\uF1E9"},  // not UTF-8
+        {"latin1 \xE9t\xE9", "latin1 \uF1E9t\uF1E9"},   // not UTF-8
         {"cut \xE2\x82", "cut \uF1E2\uF182"},           // a sequence cut short
         {"overlong \xC0\xAF", "overlong \uF1C0\uF1AF"}, // '/' written the forbidden long way
     };

@@ -120,8 +120,12 @@ std::unique_ptr<platform::Platform> MakeTestPlatform(const TempTree& tree) {
     return platform::MakePosixPlatform(MakeTestConfig(tree));
 }
 
-ScopedPlatform::ScopedPlatform(platform::Platform& platform) { platform::Install(&platform); }
+ScopedPlatform::ScopedPlatform(platform::Platform& platform) {
+    platform::Install(&platform);
+}
 
-ScopedPlatform::~ScopedPlatform() { platform::Install(nullptr); }
+ScopedPlatform::~ScopedPlatform() {
+    platform::Install(nullptr);
+}
 
 } // namespace vw::test

@@ -13,8 +13,7 @@ namespace vw::platform {
 namespace {
 
 bool IsWindowsFormPath(const std::string& text) {
-    return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
-           text[2] == '\\';
+    return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && text[2] == '\\';
 }
 
 // Runs in the forked child: a grandchild in a session of its own runs the program, and this child ends at

@@ -27,15 +27,16 @@ bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> set
 }
 
 bool IsPseudoFileSystem(const std::string& type) {
-    return IsOneOf(type, {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "securityfs",
-                          "debugfs", "tracefs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs", "autofs",
-                          "binfmt_misc", "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs", "squashfs", "fuse.gvfsd-fuse",
-                          "fuse.portal", "fuse.lxcfs"});
+    return IsOneOf(type,
+                   {"proc",       "sysfs",           "cgroup",      "cgroup2",   "devpts", "devtmpfs",   "mqueue",
+                    "securityfs", "debugfs",         "tracefs",     "pstore",    "bpf",    "configfs",   "fusectl",
+                    "hugetlbfs",  "autofs",          "binfmt_misc", "efivarfs",  "nsfs",   "rpc_pipefs", "selinuxfs",
+                    "squashfs",   "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs"});
 }
 
 bool IsNetworkFileSystem(const std::string& type) {
-    return IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "sshfs", "fuse.sshfs", "9p", "afs",
-                          "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "fuse.rclone", "lustre"});
+    return IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "sshfs", "fuse.sshfs", "9p", "afs", "ceph",
+                          "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "fuse.rclone", "lustre"});
 }
 
 std::string SysfsValue(const std::string& file) {
@@ -65,11 +66,16 @@ std::string KindWord(DriveType type, bool mediaSlot) {
     if (mediaSlot)
         return "slot";
     switch (type) {
-    case DriveType::Removable: return "removable";
-    case DriveType::Remote: return "network";
-    case DriveType::CdRom: return "cdrom";
-    case DriveType::RamDisk: return "ramdisk";
-    default: return "fixed";
+    case DriveType::Removable:
+        return "removable";
+    case DriveType::Remote:
+        return "network";
+    case DriveType::CdRom:
+        return "cdrom";
+    case DriveType::RamDisk:
+        return "ramdisk";
+    default:
+        return "fixed";
     }
 }
 
@@ -170,7 +176,8 @@ TableRow* PlaceFor(std::vector<TableRow>& rows, const std::vector<TableRow>& cur
 // Known volumes keep their letters, also those not mounted now; new ones get one of their own.
 std::vector<TableRow> AssignLetters(std::vector<TableRow> rows, const std::vector<TableRow>& current) {
     for (const TableRow& volume : current) {
-        auto known = std::find_if(rows.begin(), rows.end(), [&volume](const TableRow& row) { return SameVolume(row, volume); });
+        auto known =
+            std::find_if(rows.begin(), rows.end(), [&volume](const TableRow& row) { return SameVolume(row, volume); });
         if (known != rows.end()) {
             known->kind = volume.kind;
         } else if (TableRow* place = PlaceFor(rows, current); place != nullptr) {

@@ -41,9 +41,8 @@ std::string NormalisedTarget(const std::string& target) {
 }
 
 DriveTable::DriveTable(const PosixConfig& config) : m_mounts(config.mountInfoFile) {
-    m_drives = config.drives.empty()
-                   ? DiscoverDrives(m_mounts.Entries(), LoggedOnUserName(), config.driveTableFile)
-                   : ExplicitDrives(config.drives);
+    m_drives = config.drives.empty() ? DiscoverDrives(m_mounts.Entries(), LoggedOnUserName(), config.driveTableFile)
+                                     : ExplicitDrives(config.drives);
     std::sort(m_drives.begin(), m_drives.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 

@@ -92,6 +92,8 @@ bool PosixPlatform::ClearArchive(const std::string& path, const FileStamp& seen)
     return !ToNativePath(path).empty() && m_archive.Record(seen);
 }
 
-void PosixPlatform::CommitArchive() { m_archive.Commit(); }
+void PosixPlatform::CommitArchive() {
+    m_archive.Commit();
+}
 
 } // namespace vw::platform

@@ -39,7 +39,9 @@ std::string RunningProgram() {
 
 } // namespace
 
-std::string PosixPlatform::UserName() { return LoggedOnUserName(); }
+std::string PosixPlatform::UserName() {
+    return LoggedOnUserName();
+}
 
 std::string PosixPlatform::ComputerName() {
     char name[HOST_NAME_MAX + 1] = {};
@@ -48,7 +50,9 @@ std::string PosixPlatform::ComputerName() {
     return name;
 }
 
-bool PosixPlatform::IsAdministrator() { return ::geteuid() == 0 || InAdministratorGroup(); }
+bool PosixPlatform::IsAdministrator() {
+    return ::geteuid() == 0 || InAdministratorGroup();
+}
 
 std::string PosixPlatform::ProgramPath() {
     return ToWindowsPath(m_config.programPath.empty() ? RunningProgram() : m_config.programPath);
@@ -65,7 +69,9 @@ std::string PosixPlatform::MachineFolder() {
     return FolderWithBackslash(m_config.machineFolder.empty() ? "/var/lib/pellmoor" : m_config.machineFolder);
 }
 
-std::string PosixPlatform::SystemFolder() { return FolderWithBackslash("/usr/lib"); }
+std::string PosixPlatform::SystemFolder() {
+    return FolderWithBackslash("/usr/lib");
+}
 
 // Every local user is "group and others" here. Only the owner (or root) may change the bits, as only
 // administrators may change an access list on Windows.

@@ -19,8 +19,8 @@ std::string SafeFileNamePart(const std::string& text) {
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            c == '.' || c == '_' || c == '-') {
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '.' ||
+            c == '_' || c == '-') {
             out += c;
         } else {
             char escaped[4];

@@ -11,7 +11,8 @@ constexpr char32_t kInvalidByteBase = 0xF100;
 constexpr std::string_view kForbiddenInWindowsNames = "\\:*?\"<>|";
 
 bool IsForbidden(char32_t c) {
-    return (c >= 1 && c <= 31) || (c < 128 && kForbiddenInWindowsNames.find(static_cast<char>(c)) != std::string_view::npos);
+    return (c >= 1 && c <= 31) ||
+           (c < 128 && kForbiddenInWindowsNames.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
 bool IsPlainAscii(unsigned char c) {

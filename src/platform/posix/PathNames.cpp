@@ -12,7 +12,9 @@ namespace vw::platform {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Splits at any of `separators`, dropping empty and "." parts; ".." takes back the part before it, but never
 // climbs above the start, as a drive root has no parent.
@@ -48,8 +50,8 @@ std::string CurrentNativeFolder() {
 } // namespace
 
 std::string PosixPlatform::ToNativePath(const std::string& windowsPath) {
-    const bool hasLetter = windowsPath.size() >= 2 && std::isalpha(static_cast<unsigned char>(windowsPath[0])) &&
-                           windowsPath[1] == ':';
+    const bool hasLetter =
+        windowsPath.size() >= 2 && std::isalpha(static_cast<unsigned char>(windowsPath[0])) && windowsPath[1] == ':';
     const bool fromRoot = !windowsPath.empty() && IsSeparator(windowsPath[0]);
     if (windowsPath.empty() || (fromRoot && windowsPath.size() > 1 && IsSeparator(windowsPath[1])))
         return {}; // network shares have no volume here
@@ -101,7 +103,9 @@ std::string PosixPlatform::ToWindowsPath(const std::string& nativePath) {
     return windows;
 }
 
-std::string PosixPlatform::CurrentDirectory() { return ToWindowsPath(CurrentNativeFolder()); }
+std::string PosixPlatform::CurrentDirectory() {
+    return ToWindowsPath(CurrentNativeFolder());
+}
 
 bool PosixPlatform::SetCurrentDirectory(const std::string& folder) {
     const std::string native = ToNativePath(folder);

@@ -47,7 +47,9 @@ std::unique_ptr<Platform> MakePosixPlatform(const PosixConfig& config) {
 PosixPlatform::PosixPlatform(const PosixConfig& config)
     : m_config(config), m_drives(config), m_archive(config.archiveStoreFile), m_registry(config.registryFile) {}
 
-Registry& PosixPlatform::UserRegistry() { return m_registry; }
+Registry& PosixPlatform::UserRegistry() {
+    return m_registry;
+}
 
 std::unique_ptr<IniFile> PosixPlatform::OpenIniFile(const std::string& windowsPath) {
     const auto nameStart = windowsPath.find_last_of("\\/:");

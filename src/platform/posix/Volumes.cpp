@@ -37,7 +37,9 @@ std::vector<DriveDescription> PosixPlatform::ListDrives() {
     return drives;
 }
 
-DriveType PosixPlatform::TypeOfDrive(char letter) { return m_drives.TypeOf(letter); }
+DriveType PosixPlatform::TypeOfDrive(char letter) {
+    return m_drives.TypeOf(letter);
+}
 
 std::optional<VolumeFacts> PosixPlatform::VolumeOf(char letter) {
     const std::string root = m_drives.RootOf(letter);
@@ -48,9 +50,8 @@ std::optional<VolumeFacts> PosixPlatform::VolumeOf(char letter) {
     volume.totalBytes = Bytes(facts.f_blocks, facts.f_frsize);
     volume.freeBytesForUser = Bytes(facts.f_bavail, facts.f_frsize);
     volume.totalFreeBytes = Bytes(facts.f_bfree, facts.f_frsize);
-    volume.clusterSize = facts.f_frsize <= std::numeric_limits<std::int32_t>::max()
-                             ? static_cast<std::int32_t>(facts.f_frsize)
-                             : -1;
+    volume.clusterSize =
+        facts.f_frsize <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(facts.f_frsize) : -1;
     volume.serial = VolumeSerialOf(root, m_drives.MountOf(letter), facts);
     return volume;
 }
