@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/DriveDiscovery.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/VolumeSerial.h"
 #include "support/TempTree.h"
@@ -233,6 +234,27 @@ TEST(RemovableDrive, HasADiskOnlyWhileAFileSystemIsMountedThere) {
     const auto volume = platform->VolumeOf('e');
     ASSERT_TRUE(volume.has_value());
     EXPECT_NE(volume->serial, firstSerial);
+}
+
+TEST(DriveDiscovery, MountsGetTheirTypeFromTheFileSystem) {
+    const std::vector<std::pair<std::string, DriveType>> cases = {
+        {"nfs4", DriveType::Remote},   {"cifs", DriveType::Remote},   {"fuse.sshfs", DriveType::Remote},
+        {"iso9660", DriveType::CdRom}, {"udf", DriveType::CdRom},     {"tmpfs", DriveType::RamDisk},
+        {"ext4", DriveType::Fixed},    {"overlay", DriveType::Fixed},
+    };
+    for (const auto& [type, driveType] : cases)
+        EXPECT_EQ(ClassifyMount({1, 0, 50, "/", "/mnt/x", type, "src"}), driveType) << type;
+
+    const std::vector<std::pair<MountEntry, bool>> system = {
+        {{1, 0, 50, "/", "/run/user/1000", "tmpfs", "tmpfs"}, true},
+        {{1, 0, 50, "/", "/tmpfolder", "tmpfs", "tmpfs"}, false},
+        {{1, 0, 50, "/", "/sys/fs/cgroup", "cgroup2", "cgroup2"}, true},
+        {{1, 0, 50, "/", "/snap/core/1", "squashfs", "/dev/loop1"}, true},
+        {{1, 0, 50, "/containers/x/hosts", "/etc/hosts", "ext4", "/dev/vda"}, true},
+        {{1, 0, 50, "/", "/srv/data", "ext4", "/dev/sdb1"}, false},
+    };
+    for (const auto& [mount, isSystem] : system)
+        EXPECT_EQ(IsSystemMount(mount), isSystem) << mount.mountPoint;
 }
 
 TEST(VolumeSerial, UuidsBecomeThirtyTwoBits) {

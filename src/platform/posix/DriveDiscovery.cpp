@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -39,8 +38,9 @@ bool IsNetworkFileSystem(const std::string& type) {
                           "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "fuse.rclone", "lustre"});
 }
 
+// sysfs files claim a size of a whole page whatever they hold.
 std::string SysfsValue(const std::string& file) {
-    std::string value = ReadNativeFile(file, 64).value_or("");
+    std::string value = ReadNativeFile(file, 4096).value_or("");
     while (!value.empty() && (value.back() == '\n' || value.back() == ' '))
         value.pop_back();
     return value;
