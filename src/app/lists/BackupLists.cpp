@@ -115,7 +115,8 @@ std::optional<std::size_t> BackupLists::AddFolder(const std::string& folder) {
 
 std::size_t BackupLists::InsertSorted(const std::string& folder) {
     const auto place = std::upper_bound(m_choices.begin(), m_choices.end(), folder, CaselessLess());
-    return static_cast<std::size_t>(m_choices.insert(place, folder) - m_choices.begin());
+    const auto inserted = m_choices.insert(place, folder); // before begin(): the insert may move the items
+    return static_cast<std::size_t>(inserted - m_choices.begin());
 }
 
 void BackupLists::RemoveAt(std::optional<std::size_t> index) {
