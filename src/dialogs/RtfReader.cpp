@@ -231,7 +231,7 @@ private:
             return;
         if (const auto symbol = kSymbolWords.find(word.name); symbol != kSymbolWords.end()) {
             EmitCharacter(symbol->second);
-        } else if (word.name == "u") {
+        } else if (word.name == "u" && word.hasParameter) {
             EmitUnicode(word.parameter);
             m_pendingSkip = State().unicodeSkip;
         } else if (word.name == "uc") {
@@ -348,6 +348,8 @@ private:
             return;
         if (codePoint != kReplacementCharacter)
             FlushLoneSurrogate();
+        if (codePoint < 0x20 && codePoint != U'\t' && codePoint != U'\n')
+            return;
         if (State().destination == Destination::FontTable) {
             if (codePoint == U';')
                 FinishFontName();
