@@ -1,9 +1,30 @@
 #include "ScriptedRunUi.h"
 
+#include <stdexcept>
+
 #include "backup/RunState.h"
 #include "support/funlib.h"
 
 namespace vw::test {
+
+namespace {
+
+std::string PromptName(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::WriteError:
+        return "write error";
+    case PromptKind::DiskFull:
+        return "disk full";
+    case PromptKind::DirectoryError:
+        return "directory error";
+    case PromptKind::FileSize:
+        return "file size";
+    }
+    return "?";
+}
+
+} // namespace
 
 ScriptedRunUi::ScriptedRunUi() { InstallMessageSink(this); }
 
@@ -79,5 +100,76 @@ bool ScriptedRunUi::Question(const std::string& title, const std::string&)
     m_events.push_back("question: " + title + (yes ? " -> yes" : " -> no"));
     return yes;
 }
+
+} // namespace vw::test
+
+namespace vw::test {
+
+void ScriptedRunUi::PressPrompt(PromptKind kind, ModalResult button, std::function<void()> before)
+{
+    m_presses.push_back({false, kind, button, DiskOption::UseCurrent, std::move(before)});
+}
+
+void ScriptedRunUi::PressDiskOption(DiskOption choice, std::function<void()> before)
+{
+    m_presses.push_back({true, PromptKind::DiskFull, ModalResult::None, choice, std::move(before)});
+}
+
+void ScriptedRunUi::PressDiskOptionsAbort(std::function<void()> before)
+{
+    m_presses.push_back({true, PromptKind::DiskFull, ModalResult::Abort, DiskOption::UseCurrent, std::move(before)});
+}
+
+ScriptedRunUi::Press ScriptedRunUi::NextPress(const std::string& dialog)
+{
+    if (m_presses.empty())
+        throw std::runtime_error("the " + dialog + " dialog was shown with no scripted press left");
+    Press press = std::move(m_presses.front());
+    m_presses.pop_front();
+    const std::string meant = press.diskOptions ? "disk options" : PromptName(press.kind);
+    if (meant != dialog)
+        throw std::runtime_error("the " + dialog + " dialog was shown where the script presses " + meant);
+    if (press.before)
+        press.before();
+    return press;
+}
+
+// A refused close leaves the dialog open: the next press of the script answers it again.
+ModalResult ScriptedRunUi::ShowPrompt(PromptKind kind, const std::string& fileName, DiskPromptRules& rules)
+{
+    m_events.push_back("prompt: " + PromptName(kind));
+    if (kind == PromptKind::WriteError)
+        m_writeErrorNames.push_back(fileName);
+    for (;;) {
+        ModalResult result = NextPress(PromptName(kind)).button;
+        if (rules.PromptMayClose(kind, result))
+            return result;
+    }
+}
+
+ModalResult ScriptedRunUi::ShowDiskOptions(DiskPromptRules& rules)
+{
+    m_events.push_back("disk options");
+    const DiskOptionsSetUp setUp = rules.SetUpDiskOptions();
+    m_diskOptionsShown.push_back(setUp);
+    for (;;) {
+        const Press press = NextPress("disk options");
+        ModalResult result = press.button;
+        if (result != ModalResult::Abort)
+            CheckEnabled(setUp, press.choice);
+        if (rules.DiskOptionsMayClose(press.choice, result, *this))
+            return result;
+    }
+}
+
+void ScriptedRunUi::CheckEnabled(const DiskOptionsSetUp& setUp, DiskOption choice)
+{
+    const bool enabled = setUp.currentSet ? choice == DiskOption::UseNew
+                                          : choice != DiskOption::BlankBackup || setUp.blankBackupEnabled;
+    if (!enabled)
+        throw std::runtime_error("the script chose a disk option that the dialog disables");
+}
+
+void ScriptedRunUi::SetErasing(bool erasing) { m_events.push_back(erasing ? "erasing" : "erase done"); }
 
 } // namespace vw::test
