@@ -50,8 +50,9 @@ void PosixPlatform::FillAttributes(DirectoryEntry& entry, int folderFd, const ch
     entry.isDirectory = S_ISDIR(own.st_mode);
     entry.isHidden = !entry.name.empty() && entry.name[0] == '.';
     struct stat target {};
-    const bool linkToFile =
-        entry.isSymlink && ::fstatat(folderFd, nativeName, &target, 0) == 0 && S_ISREG(target.st_mode);
+    const bool linkResolved = entry.isSymlink && ::fstatat(folderFd, nativeName, &target, 0) == 0;
+    const bool linkToFile = linkResolved && S_ISREG(target.st_mode);
+    entry.linksToDirectory = linkResolved && S_ISDIR(target.st_mode);
     const struct stat& info = linkToFile ? target : own;
     entry.isReadOnly = (info.st_mode & S_IWUSR) == 0;
     entry.stamp = StampOf(info);
