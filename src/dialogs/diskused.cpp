@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "app/AppWindows.h"
 #include "dialogs/PromptFrame.h"
 #include "dialogs/view.h"
 
@@ -104,8 +105,7 @@ void DeleteAnimation::paintEvent(QPaintEvent*) {
     DrawBin(painter);
 }
 
-Tfmdiskused::Tfmdiskused(Tfmview& view)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_view(view) {
+Tfmdiskused::Tfmdiskused() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("fmdiskused");
     setWindowTitle("Disk options");
     setFont(DialogFont(*this));
@@ -178,7 +178,7 @@ void Tfmdiskused::MakeButtons() {
     BitBtn2 = MakeBitmapButton(*this, "BitBtn2", "View files", ButtonKind::Plain);
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BitBtn2->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { m_view.exec(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &Tfmdiskused::BitBtn2Click);
 
     BitBtn1 = MakeBitmapButton(*this, "BitBtn1", "Continue", ButtonKind::Plain);
     BitBtn1->setDefault(true);
@@ -188,6 +188,12 @@ void Tfmdiskused::MakeButtons() {
     btnabort = MakeBitmapButton(*this, "btnabort", "Abort", ButtonKind::Abort);
     btnabort->setGeometry(kButtonLeft, GroupBox1->geometry().bottom() - kButtonHeight, kButtonWidth, kButtonHeight);
     connect(btnabort, &QPushButton::clicked, this, [this] { AskToClose(ModalResult::Abort); });
+}
+
+// The file list window is created after this dialog, so it is reached through its program-wide reference.
+void Tfmdiskused::BitBtn2Click() {
+    if (fmview != nullptr)
+        fmview->exec();
 }
 
 DiskOption Tfmdiskused::SelectedOption() const {

@@ -16,8 +16,6 @@ class QRadioButton;
 
 namespace vw {
 
-class Tfmview;
-
 // The delete-files activity clip: a sheet of paper drops from a folder into a waste bin, over and over.
 class DeleteAnimation : public QWidget {
 public:
@@ -44,8 +42,7 @@ private:
 class Tfmdiskused : public QDialog, public EraseView {
     Q_OBJECT
 public:
-    // "View files" shows `view` modally.
-    explicit Tfmdiskused(Tfmview& view);
+    Tfmdiskused();
 
     // The rules set up the dialog on show and decide every close; none means the buttons close at once.
     void SetRules(DiskPromptRules* rules) { m_rules = rules; }
@@ -81,8 +78,8 @@ private:
     void FormShow();
     void ApplySetUp(const DiskOptionsSetUp& setUp);
     void AskToClose(ModalResult pressed);
+    void BitBtn2Click();
 
-    Tfmview& m_view;
     DiskPromptRules* m_rules = nullptr;
     QButtonGroup* m_choices;
     QWidget* m_focusBeforeErase = nullptr;
