@@ -15,6 +15,12 @@
 #include "components/FolderDialog.h"
 #include "components/Frmszlmt.h"
 
+// The glyphs live in a static library; nothing else refers to their resource data, so the linker keeps it only
+// when it is registered by name. The macro must stand outside any namespace.
+static void RegisterGlyphResources() {
+    Q_INIT_RESOURCE(app);
+}
+
 namespace vw {
 
 namespace {
@@ -46,6 +52,7 @@ QToolButton* MakeSpeedButton(QWidget* panel, int x, int y, const char* caption, 
 } // namespace
 
 void TFmBackup::BuildControls() {
+    RegisterGlyphResources();
     QFont dialogFont = QApplication::font();
     dialogFont.setPointSize(8);
     setFont(dialogFont);

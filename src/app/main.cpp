@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     RegisterNamedCursors();
     // Only the name: a display name would be appended to every window's caption.
     QApplication::setApplicationName("Vaultwick");
+    Q_INIT_RESOURCE(app);
     QApplication::setWindowIcon(QIcon(":/glyphs/vaultwick.png"));
     QtMessageSink messageSink;
     InstallMessageSink(&messageSink);
