@@ -147,9 +147,12 @@ void RemovableRig::Eject() {
     m_inserted.reset();
 }
 
-// Read-only at the file system itself, so the disk stays protected in every place it is mounted.
+// Read-only at the holder's mount, which every later insertion copies; a user namespace may not remount the
+// file system itself read-only.
 void RemovableRig::WriteProtect(int disk) {
-    RunOrThrow("mount -o remount,ro " + Quoted(DiskPath(disk)));
+    RunOrThrow("mount -o remount,bind,ro " + Quoted(DiskPath(disk)));
+    if (m_inserted == disk)
+        RunOrThrow("mount -o remount,bind,ro " + Quoted(m_mountPoint));
 }
 
 void RemovableRig::Fill(int disk, std::int64_t freeBytes) {
