@@ -2,10 +2,14 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 #include "app/Backup.h"
 #include "dialogs/About.h"
+#include "dialogs/complete.h"
+#include "dialogs/error.h"
+#include "dialogs/progress.h"
 
 namespace vw {
 
@@ -26,8 +30,8 @@ namespace {
 
 std::vector<QWidget*> g_createdWindows; // in creation order
 
-template <typename Window> Window* CreateHidden() {
-    auto* window = new Window();
+template <typename Window, typename... Arguments> Window* CreateHidden(Arguments&&... arguments) {
+    auto* window = new Window(std::forward<Arguments>(arguments)...);
     g_createdWindows.push_back(window);
     return window;
 }
@@ -38,6 +42,9 @@ template <typename Window> Window* CreateHidden() {
 // fmsize, fmdiskused, fmview, fmwriteerror, fmabout, FmInstructions.
 void CreateAppWindows() {
     FmBackup = CreateHidden<TFmBackup>();
+    FmDetails = CreateHidden<TFmDetails>();
+    fmcomplete = CreateHidden<Tfmcomplete>(*FmDetails);
+    fmprogress = CreateHidden<Tfmprogress>(FmBackup);
 }
 
 void DestroyAppWindows() {

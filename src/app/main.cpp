@@ -7,6 +7,7 @@
 #include "app/AppWindows.h"
 #include "app/Backup.h"
 #include "app/QtMessageSink.h"
+#include "app/QtRunUi.h"
 #include "components/CursorLib.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixPlatform.h"
@@ -43,6 +44,8 @@ int main(int argc, char* argv[]) {
     InstallMessageSink(&messageSink);
 
     CreateAppWindows();
+    QtRunUi runUi(*FmBackup, *fmprogress, *fmcomplete);
+    FmBackup->SetRunUi(&runUi);
     QObject::connect(FmBackup, &TFmBackup::Closed, &application, &QApplication::quit);
     FmBackup->show();
     QApplication::exec();
