@@ -8,8 +8,14 @@
 #include "app/Backup.h"
 #include "dialogs/About.h"
 #include "dialogs/complete.h"
+#include "dialogs/direrror.h"
+#include "dialogs/diskfull.h"
+#include "dialogs/diskused.h"
 #include "dialogs/error.h"
 #include "dialogs/progress.h"
+#include "dialogs/size.h"
+#include "dialogs/view.h"
+#include "dialogs/writeerror.h"
 
 namespace vw {
 
@@ -44,7 +50,13 @@ void CreateAppWindows() {
     FmBackup = CreateHidden<TFmBackup>();
     FmDetails = CreateHidden<TFmDetails>();
     fmcomplete = CreateHidden<Tfmcomplete>(*FmDetails);
+    fmdiskfull = CreateHidden<Tfmdiskfull>();
     fmprogress = CreateHidden<Tfmprogress>(FmBackup);
+    fmdirerror = CreateHidden<Tfmdirerror>();
+    fmsize = CreateHidden<Tfmsize>();
+    fmdiskused = CreateHidden<Tfmdiskused>();
+    fmview = CreateHidden<Tfmview>();
+    fmwriteerror = CreateHidden<Tfmwriteerror>();
 }
 
 void DestroyAppWindows() {
