@@ -24,7 +24,7 @@ constexpr int kMargin = 16;
 constexpr int kTop = 12;
 constexpr QSize kMessageSize(487, 37);
 constexpr QSize kNoticeSize(437, 45);
-constexpr int kGroupTop = 64;
+constexpr int kGroupTop = 72;
 constexpr int kGroupPadding = 12;
 constexpr int kGroupTitleHeight = 22;
 constexpr int kChoiceGap = 10;
