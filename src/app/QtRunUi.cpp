@@ -11,62 +11,49 @@
 namespace vw {
 
 QtRunUi::QtRunUi(QWidget& mainWindow, Tfmprogress& progress, Tfmcomplete& complete)
-    : m_mainWindow(mainWindow), m_progress(progress), m_complete(complete)
-{
-}
+    : m_mainWindow(mainWindow), m_progress(progress), m_complete(complete) {}
 
-void QtRunUi::PumpEvents()
-{
+void QtRunUi::PumpEvents() {
     QCoreApplication::processEvents();
 }
 
-void QtRunUi::ShowProgress()
-{
+void QtRunUi::ShowProgress() {
     m_progress.show();
 }
 
-void QtRunUi::CloseProgress()
-{
+void QtRunUi::CloseProgress() {
     m_progress.close();
 }
 
-std::string QtRunUi::ActionLine()
-{
+std::string QtRunUi::ActionLine() {
     return m_progress.lblaction->text().toStdString();
 }
 
-void QtRunUi::SetActionLine(const std::string& text)
-{
+void QtRunUi::SetActionLine(const std::string& text) {
     m_progress.SetAction(QString::fromStdString(text));
 }
 
-std::string QtRunUi::FileLine()
-{
+std::string QtRunUi::FileLine() {
     return m_progress.lblfilename->text().toStdString();
 }
 
-void QtRunUi::SetFileLine(const std::string& text)
-{
+void QtRunUi::SetFileLine(const std::string& text) {
     m_progress.SetFileName(QString::fromStdString(text));
 }
 
-void QtRunUi::SetAnimation(bool active)
-{
+void QtRunUi::SetAnimation(bool active) {
     m_progress.anprogress->SetActive(active);
 }
 
-void QtRunUi::SetCompletionCount(const std::string& text)
-{
+void QtRunUi::SetCompletionCount(const std::string& text) {
     m_complete.lblnumber->setText(QString::fromStdString(text));
 }
 
-void QtRunUi::ShowCompletion()
-{
+void QtRunUi::ShowCompletion() {
     m_complete.exec();
 }
 
-void QtRunUi::FocusMainWindow()
-{
+void QtRunUi::FocusMainWindow() {
     m_mainWindow.activateWindow();
 }
 

@@ -23,21 +23,18 @@ const QColor kFolderEdge(138, 106, 16);
 const QColor kPaperEdge(96, 96, 96);
 const QColor kPaperText(160, 160, 160);
 
-double FrameProgress(int frame)
-{
+double FrameProgress(int frame) {
     return static_cast<double>(frame) / CopyAnimation::StopFrame;
 }
 
-void DrawFolderBack(QPainter& painter, const QRectF& folder)
-{
+void DrawFolderBack(QPainter& painter, const QRectF& folder) {
     painter.setPen(QPen(kFolderEdge, 1));
     painter.setBrush(kFolderBack);
     painter.drawRoundedRect(QRectF(folder.left() + 2, folder.top(), 18, 8), 2, 2);
     painter.drawRect(folder.adjusted(0, 4, 0, 0));
 }
 
-void DrawFolderFront(QPainter& painter, const QRectF& folder)
-{
+void DrawFolderFront(QPainter& painter, const QRectF& folder) {
     const double top = folder.top() + kRestDepth + 4;
     const QPolygonF front({QPointF(folder.left() - 2, top), QPointF(folder.right() + 2, top),
                            QPointF(folder.right(), folder.bottom()), QPointF(folder.left(), folder.bottom())});
@@ -47,8 +44,7 @@ void DrawFolderFront(QPainter& painter, const QRectF& folder)
 }
 
 // The paper follows a parabola from the source folder to the target folder and turns once on the way.
-void DrawPaper(QPainter& painter, double progress)
-{
+void DrawPaper(QPainter& painter, double progress) {
     const double restY = kSourceFolder.top() + kRestDepth;
     const double x = kSourceFolder.center().x() + (kTargetFolder.center().x() - kSourceFolder.center().x()) * progress;
     const double y = restY - 4 * kArcHeight * progress * (1 - progress);
@@ -67,16 +63,14 @@ void DrawPaper(QPainter& painter, double progress)
 
 } // namespace
 
-CopyAnimation::CopyAnimation(QWidget* parent) : QWidget(parent)
-{
+CopyAnimation::CopyAnimation(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClipSize);
     setFocusPolicy(Qt::NoFocus);
     m_timer.setInterval(FrameIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &CopyAnimation::AdvanceFrame);
 }
 
-void CopyAnimation::SetActive(bool active)
-{
+void CopyAnimation::SetActive(bool active) {
     if (active == Active())
         return;
     m_frame = active ? 0 : StopFrame;
@@ -87,19 +81,16 @@ void CopyAnimation::SetActive(bool active)
     update();
 }
 
-QSize CopyAnimation::sizeHint() const
-{
+QSize CopyAnimation::sizeHint() const {
     return kClipSize;
 }
 
-void CopyAnimation::AdvanceFrame()
-{
+void CopyAnimation::AdvanceFrame() {
     m_frame = (m_frame + 1) % FrameCount;
     update();
 }
 
-void CopyAnimation::paintEvent(QPaintEvent*)
-{
+void CopyAnimation::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawFolderBack(painter, kSourceFolder);

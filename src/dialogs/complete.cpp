@@ -36,8 +36,7 @@ const char* const kLine2End = "errors encountered.  Click <Details> below to ";
 const char* const kLine3 = "view these error messages.";
 constexpr double kSmallestPointSize = 6;
 
-int SentenceWidth(const QFont& font)
-{
+int SentenceWidth(const QFont& font) {
     const QFontMetrics metrics(font);
     const int line2 = metrics.horizontalAdvance(kLine2Start) + kNumberWidth + metrics.horizontalAdvance(kLine2End);
     return std::max({metrics.horizontalAdvance(kLine1), line2, metrics.horizontalAdvance(kLine3)});
@@ -45,8 +44,7 @@ int SentenceWidth(const QFont& font)
 
 // The sentence was laid out for a narrow 8-point face; in a wider face it is set smaller rather than clipped,
 // so that the dialog keeps its size and every word stays visible.
-QFont FontFittingSentence(QFont font)
-{
+QFont FontFittingSentence(QFont font) {
     constexpr int available = kClientWidth - 2 * kMargin;
     if (font.pointSizeF() <= 0)
         font.setPointSizeF(QFontInfo(font).pointSizeF());
@@ -55,8 +53,7 @@ QFont FontFittingSentence(QFont font)
     return font;
 }
 
-void CentreOnScreen(QWidget& window)
-{
+void CentreOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(window.screen()->availableGeometry().center());
     window.move(frame.topLeft());
@@ -64,13 +61,15 @@ void CentreOnScreen(QWidget& window)
 
 } // namespace
 
-QString ErrorDetailsText(const RunState& run)
-{
+QString ErrorDetailsText(const RunState& run) {
     QStringList lines;
     if (run.ErrorCount > 0)
-        lines << "" << "VAULTWICK COULD NOT BACKUP THE FOLLOWING FILES:" << "";
+        lines << ""
+              << "VAULTWICK COULD NOT BACKUP THE FOLLOWING FILES:"
+              << "";
     else
-        lines << "" << "VAULTWICK DID NOT ENCOUNTER ANY ERRORS.";
+        lines << ""
+              << "VAULTWICK DID NOT ENCOUNTER ANY ERRORS.";
     lines.reserve(lines.size() + static_cast<qsizetype>(run.ErrorLog.size()));
     for (const std::string& line : run.ErrorLog)
         lines << QString::fromStdString(line);
@@ -80,8 +79,7 @@ QString ErrorDetailsText(const RunState& run)
 Tfmcomplete::Tfmcomplete(TFmDetails& details, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_details(details)
-{
+      m_details(details) {
     setObjectName("fmcomplete");
     setWindowTitle("Backup complete");
     setFixedSize(kClientWidth, kClientHeight);
@@ -101,8 +99,7 @@ Tfmcomplete::Tfmcomplete(TFmDetails& details, QWidget* parent)
     connect(&m_details, &QDialog::finished, this, &QDialog::close);
 }
 
-QLabel* Tfmcomplete::MakeLabel(const char* name, const QString& text, int left, int top)
-{
+QLabel* Tfmcomplete::MakeLabel(const char* name, const QString& text, int left, int top) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
     // Plain text keeps "<Details>" from being taken for markup.
@@ -112,8 +109,7 @@ QLabel* Tfmcomplete::MakeLabel(const char* name, const QString& text, int left, 
     return label;
 }
 
-void Tfmcomplete::MakeButtons()
-{
+void Tfmcomplete::MakeButtons() {
     const int top = kClientHeight - kButtonMargin - kButtonHeight;
     const int closeLeft = kClientWidth - kButtonMargin - kButtonWidth;
     BitBtn1 = new QPushButton("Details", this);
@@ -127,8 +123,7 @@ void Tfmcomplete::MakeButtons()
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void Tfmcomplete::showEvent(QShowEvent* event)
-{
+void Tfmcomplete::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
@@ -137,8 +132,7 @@ void Tfmcomplete::showEvent(QShowEvent* event)
 }
 
 // Rebuilt in full on every press, so pressing twice shows the same text, not a doubled one.
-void Tfmcomplete::BitBtn1Click()
-{
+void Tfmcomplete::BitBtn1Click() {
     m_details.memerror2->setPlainText(ErrorDetailsText(Run()));
     m_details.exec();
 }

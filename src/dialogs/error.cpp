@@ -23,8 +23,7 @@ constexpr int kPanelHeight = 45;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-void CentreOnScreen(QWidget& window)
-{
+void CentreOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(window.screen()->availableGeometry().center());
     window.move(frame.topLeft());
@@ -34,8 +33,7 @@ void CentreOnScreen(QWidget& window)
 
 TFmDetails::TFmDetails(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
-{
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName("FmDetails");
     setWindowTitle("Backup error details");
     setSizeGripEnabled(false);
@@ -44,8 +42,7 @@ TFmDetails::TFmDetails(QWidget* parent)
     MakeSizeLimit();
 }
 
-void TFmDetails::MakeControls()
-{
+void TFmDetails::MakeControls() {
     memerror2 = new QPlainTextEdit(this);
     memerror2->setObjectName("memerror2");
     memerror2->setReadOnly(true);
@@ -70,8 +67,7 @@ void TFmDetails::MakeControls()
 }
 
 // Never smaller than the design size; as large as the screen, maximised included.
-void TFmDetails::MakeSizeLimit()
-{
+void TFmDetails::MakeSizeLimit() {
     fsldetails = new TFormSizeLimit(this);
     fsldetails->setObjectName("fsldetails");
     fsldetails->BeginReading();
@@ -88,8 +84,7 @@ void TFmDetails::MakeSizeLimit()
     fsldetails->SetMaxWidth(static_cast<std::uint16_t>(screenSize.width()));
 }
 
-bool TFmDetails::event(QEvent* event)
-{
+bool TFmDetails::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (m_designSizePending && (event->type() == QEvent::Show || event->type() == QEvent::Move))
         TakeDesignOuterSize();
@@ -98,8 +93,7 @@ bool TFmDetails::event(QEvent* event)
 
 // The design size is the outer size, but the frame's size is known only once the window is on screen (the
 // window moves when it arrives), so the first frame seen sets the client size once.
-void TFmDetails::TakeDesignOuterSize()
-{
+void TFmDetails::TakeDesignOuterSize() {
     const QSize frameExtra = frameGeometry().size() - size();
     if (frameExtra.isNull())
         return;
@@ -108,22 +102,19 @@ void TFmDetails::TakeDesignOuterSize()
     CentreOnScreen(*this);
 }
 
-void TFmDetails::showEvent(QShowEvent* event)
-{
+void TFmDetails::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         CentreOnScreen(*this);
 }
 
-void TFmDetails::resizeEvent(QResizeEvent* event)
-{
+void TFmDetails::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
 // The button stays centred under the list: half the outer width less half the button, each half truncated.
-void TFmDetails::FormResize()
-{
+void TFmDetails::FormResize() {
     BitBtn1->move(frameGeometry().width() / 2 - BitBtn1->width() / 2, BitBtn1->y());
 }
 

@@ -29,8 +29,7 @@ const char* const kStopText = "Backup is in progress. Your backup set is not com
                               " If you quit now one or more files will not be copied.\n"
                               " Are you sure you want to abort?";
 
-void CentreOnScreen(QWidget& window)
-{
+void CentreOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(window.screen()->availableGeometry().center());
     window.move(frame.topLeft());
@@ -39,8 +38,7 @@ void CentreOnScreen(QWidget& window)
 } // namespace
 
 Tfmprogress::Tfmprogress(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mainWindow(mainWindow)
-{
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_mainWindow(mainWindow) {
     setObjectName("fmprogress");
     setWindowTitle("Backup in progress");
     setFixedSize(kClientWidth, kClientHeight);
@@ -62,8 +60,7 @@ Tfmprogress::Tfmprogress(QWidget* mainWindow)
     connect(BitBtn1, &QPushButton::clicked, this, &Tfmprogress::BitBtn1Click);
 }
 
-QLabel* Tfmprogress::MakeLineLabel(const char* name, const QString& designText, int top)
-{
+QLabel* Tfmprogress::MakeLineLabel(const char* name, const QString& designText, int top) {
     auto* label = new QLabel(designText, this);
     label->setObjectName(name);
     // Plain text: a file name such as "<draft>.txt" must not be read as markup.
@@ -73,8 +70,7 @@ QLabel* Tfmprogress::MakeLineLabel(const char* name, const QString& designText, 
     return label;
 }
 
-bool Tfmprogress::SetAction(const QString& text)
-{
+bool Tfmprogress::SetAction(const QString& text) {
     if (lblaction->text() == text)
         return false;
     lblaction->setText(text);
@@ -82,14 +78,12 @@ bool Tfmprogress::SetAction(const QString& text)
     return true;
 }
 
-void Tfmprogress::SetFileName(const QString& text)
-{
+void Tfmprogress::SetFileName(const QString& text) {
     lblfilename->setText(text);
     lblfilename->repaint();
 }
 
-void Tfmprogress::showEvent(QShowEvent* event)
-{
+void Tfmprogress::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
@@ -101,8 +95,7 @@ void Tfmprogress::showEvent(QShowEvent* event)
 
 // The window has no close box; a close request from the window manager (Alt+F4) is refused, while the
 // program's own close() always goes through.
-void Tfmprogress::closeEvent(QCloseEvent* event)
-{
+void Tfmprogress::closeEvent(QCloseEvent* event) {
     if (event->spontaneous()) {
         event->ignore();
         return;
@@ -111,22 +104,19 @@ void Tfmprogress::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Tfmprogress::FormShow()
-{
+void Tfmprogress::FormShow() {
     m_mainWindow->setEnabled(false);
     lblaction->setText("Checking drive and files...");
     lblfilename->setText(kPleaseWait);
     anprogress->SetActive(true);
 }
 
-void Tfmprogress::FormClose()
-{
+void Tfmprogress::FormClose() {
     m_mainWindow->setEnabled(true);
     anprogress->SetActive(false);
 }
 
-void Tfmprogress::BitBtn1Click()
-{
+void Tfmprogress::BitBtn1Click() {
     if (!AskQuestion(kStopTitle, kStopText))
         return;
     Run().AbortRequested = true;

@@ -37,8 +37,7 @@ public:
     int warnings = 0;
 
     void Warning(const std::string&, const std::string&) override { ++warnings; }
-    bool Question(const std::string& title, const std::string& text) override
-    {
+    bool Question(const std::string& title, const std::string& text) override {
         questions.emplace_back(title, text);
         if (answers.empty())
             return false;
@@ -51,8 +50,7 @@ public:
 class PaintCounter : public QObject {
 public:
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             ++paints;
         return false;
@@ -90,8 +88,7 @@ private:
     ScriptedMessages m_messages;
 };
 
-void TestProgress::init()
-{
+void TestProgress::init() {
     Run().AbortRequested = false;
     m_messages.answers.clear();
     m_messages.questions.clear();
@@ -107,8 +104,7 @@ void TestProgress::init()
     m_ui = std::make_unique<QtRunUi>(*m_mainWindow, *m_progress, *m_complete);
 }
 
-void TestProgress::cleanup()
-{
+void TestProgress::cleanup() {
     m_ui.reset();
     m_progress.reset();
     m_complete.reset();
@@ -118,8 +114,7 @@ void TestProgress::cleanup()
     Run().AbortRequested = false;
 }
 
-void TestProgress::designedWindow()
-{
+void TestProgress::designedWindow() {
     QCOMPARE(m_progress->windowTitle(), QString("Backup in progress"));
     QCOMPARE(m_progress->size(), QSize(414, 118));
     QCOMPARE(m_progress->minimumSize(), m_progress->maximumSize());
@@ -144,8 +139,7 @@ void TestProgress::designedWindow()
     QVERIFY(!m_progress->anprogress->geometry().intersects(m_progress->BitBtn1->geometry()));
 }
 
-void TestProgress::onlyAbortTakesFocus()
-{
+void TestProgress::onlyAbortTakesFocus() {
     for (QWidget* child : m_progress->findChildren<QWidget*>()) {
         if (child == m_progress->BitBtn1)
             QVERIFY(child->focusPolicy() & Qt::TabFocus);
@@ -161,8 +155,7 @@ void TestProgress::onlyAbortTakesFocus()
     QCOMPARE(m_messages.questions.size(), std::size_t(1));
 }
 
-void TestProgress::showWritesOpeningLinesAndDisablesMainWindow()
-{
+void TestProgress::showWritesOpeningLinesAndDisablesMainWindow() {
     m_progress->lblaction->setText("Files being copied:");
     m_progress->lblfilename->setText("left over from the last run.txt");
 
@@ -178,8 +171,7 @@ void TestProgress::showWritesOpeningLinesAndDisablesMainWindow()
     QVERIFY(m_progress->anprogress->Active());
 }
 
-void TestProgress::closeEnablesMainWindowAndStopsAnimation()
-{
+void TestProgress::closeEnablesMainWindowAndStopsAnimation() {
     m_ui->ShowProgress();
     m_ui->CloseProgress();
 
@@ -196,8 +188,7 @@ void TestProgress::closeEnablesMainWindowAndStopsAnimation()
     QCOMPARE(m_ui->ActionLine(), std::string(kOpeningAction));
 }
 
-void TestProgress::escapeDoesNotClose()
-{
+void TestProgress::escapeDoesNotClose() {
     m_ui->ShowProgress();
     QVERIFY(QTest::qWaitForWindowActive(m_progress.get()));
     QTest::keyClick(m_progress->windowHandle(), Qt::Key_Escape);
@@ -206,8 +197,7 @@ void TestProgress::escapeDoesNotClose()
     QVERIFY(m_messages.questions.empty());
 }
 
-void TestProgress::abortAnsweredNoChangesNothing()
-{
+void TestProgress::abortAnsweredNoChangesNothing() {
     m_ui->ShowProgress();
     m_ui->SetActionLine("Files being copied:");
     m_ui->SetFileLine("letter.doc");
@@ -226,8 +216,7 @@ void TestProgress::abortAnsweredNoChangesNothing()
     QCOMPARE(m_ui->FileLine(), std::string("letter.doc"));
 }
 
-void TestProgress::abortAnsweredYesStopsRun()
-{
+void TestProgress::abortAnsweredYesStopsRun() {
     m_ui->ShowProgress();
     QVERIFY(QTest::qWaitForWindowActive(m_progress.get()));
     m_messages.answers = {true};
@@ -242,8 +231,7 @@ void TestProgress::abortAnsweredYesStopsRun()
     QTRY_COMPARE(QApplication::activeWindow(), m_mainWindow.get());
 }
 
-void TestProgress::sameActionTextIsNotRepainted()
-{
+void TestProgress::sameActionTextIsNotRepainted() {
     m_ui->ShowProgress();
     QVERIFY(QTest::qWaitForWindowExposed(m_progress.get()));
     PaintCounter counter;
@@ -262,8 +250,7 @@ void TestProgress::sameActionTextIsNotRepainted()
     m_progress->lblaction->removeEventFilter(&counter);
 }
 
-void TestProgress::fileLineKeepsTextLiterally_data()
-{
+void TestProgress::fileLineKeepsTextLiterally_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("markup") << "<b>draft</b>.txt";
     QTest::newRow("ampersand") << "Q&A notes.txt";
@@ -272,8 +259,7 @@ void TestProgress::fileLineKeepsTextLiterally_data()
 }
 
 // A file name is shown as it is: never read as markup, never dropped for its characters.
-void TestProgress::fileLineKeepsTextLiterally()
-{
+void TestProgress::fileLineKeepsTextLiterally() {
     QFETCH(QString, name);
     m_ui->ShowProgress();
     QVERIFY(QTest::qWaitForWindowExposed(m_progress.get()));
@@ -290,8 +276,7 @@ void TestProgress::fileLineKeepsTextLiterally()
     m_progress->lblfilename->removeEventFilter(&counter);
 }
 
-void TestProgress::longFileNameIsClippedNotWrapped()
-{
+void TestProgress::longFileNameIsClippedNotWrapped() {
     m_ui->ShowProgress();
     QLabel* line = m_progress->lblfilename;
     const QRect before = line->geometry();
@@ -312,8 +297,7 @@ void TestProgress::longFileNameIsClippedNotWrapped()
     QVERIFY(inkAtEdge);
 }
 
-void TestProgress::animationRunsAndStopsOnLastFrame()
-{
+void TestProgress::animationRunsAndStopsOnLastFrame() {
     CopyAnimation* animation = m_progress->anprogress;
     m_ui->ShowProgress();
     QVERIFY(QTest::qWaitForWindowExposed(m_progress.get()));

@@ -30,8 +30,7 @@ namespace {
 const char* const kNoErrors = "VAULTWICK DID NOT ENCOUNTER ANY ERRORS.";
 const char* const kErrorsHeading = "VAULTWICK COULD NOT BACKUP THE FOLLOWING FILES:";
 
-QStringList Lines(const QPlainTextEdit& memo)
-{
+QStringList Lines(const QPlainTextEdit& memo) {
     return memo.toPlainText().split('\n');
 }
 
@@ -74,8 +73,7 @@ private:
     std::unique_ptr<QtRunUi> m_ui;
 };
 
-void TestSummary::init()
-{
+void TestSummary::init() {
     Run().ErrorCount = 0;
     Run().ErrorLog.clear();
     m_mainWindow = std::make_unique<QWidget>();
@@ -85,8 +83,7 @@ void TestSummary::init()
     m_ui = std::make_unique<QtRunUi>(*m_mainWindow, *m_progress, *m_complete);
 }
 
-void TestSummary::cleanup()
-{
+void TestSummary::cleanup() {
     m_ui.reset();
     m_progress.reset();
     m_complete.reset();
@@ -96,8 +93,7 @@ void TestSummary::cleanup()
     Run().ErrorLog.clear();
 }
 
-bool TestSummary::RunCompletionThroughDetails(const std::function<void()>& whileDetailsOpen)
-{
+bool TestSummary::RunCompletionThroughDetails(const std::function<void()>& whileDetailsOpen) {
     bool detailsOpened = false;
     bool rescued = false;
     QTimer::singleShot(0, m_complete.get(), [&] {
@@ -120,8 +116,7 @@ bool TestSummary::RunCompletionThroughDetails(const std::function<void()>& while
     return detailsOpened && !rescued;
 }
 
-QStringList TestSummary::PressDetails()
-{
+QStringList TestSummary::PressDetails() {
     QStringList lines;
     const bool ended = RunCompletionThroughDetails([&] {
         lines = Lines(*m_details->memerror2);
@@ -132,8 +127,7 @@ QStringList TestSummary::PressDetails()
     return lines;
 }
 
-void TestSummary::completionDialogTexts()
-{
+void TestSummary::completionDialogTexts() {
     QCOMPARE(m_complete->windowTitle(), QString("Backup complete"));
     QCOMPARE(m_complete->size(), QSize(356, 141));
     QCOMPARE(m_complete->minimumSize(), m_complete->maximumSize());
@@ -162,8 +156,7 @@ void TestSummary::completionDialogTexts()
 
 // Every word of the sentence is visible: no label runs past the dialog, none is read as markup, and the three
 // lines stack in order with the count between "there were" and the rest of line two.
-void TestSummary::sentenceFitsTheDialog()
-{
+void TestSummary::sentenceFitsTheDialog() {
     const std::vector<QLabel*> labels = {m_complete->Label1, m_complete->Label2, m_complete->lblnumber,
                                          m_complete->Label4, m_complete->Label5};
     for (QLabel* label : labels) {
@@ -180,14 +173,12 @@ void TestSummary::sentenceFitsTheDialog()
     QVERIFY(m_complete->Label5->geometry().bottom() < m_complete->BitBtn1->y());
 }
 
-void TestSummary::countLabel()
-{
+void TestSummary::countLabel() {
     m_ui->SetCompletionCount("1234");
     QCOMPARE(m_complete->lblnumber->text(), QString("1234"));
 }
 
-void TestSummary::focusStartsOnDetails()
-{
+void TestSummary::focusStartsOnDetails() {
     QWidget* focused = nullptr;
     QTimer::singleShot(0, m_complete.get(), [&] {
         focused = m_complete->focusWidget();
@@ -197,8 +188,7 @@ void TestSummary::focusStartsOnDetails()
     QCOMPARE(focused, m_complete->BitBtn1);
 }
 
-void TestSummary::closeButtonEndsDialog()
-{
+void TestSummary::closeButtonEndsDialog() {
     bool shown = false;
     QTimer::singleShot(0, m_complete.get(), [&] {
         shown = m_complete->isVisible();
@@ -210,32 +200,29 @@ void TestSummary::closeButtonEndsDialog()
     QVERIFY(!m_details->isVisible());
 }
 
-void TestSummary::detailsText_data()
-{
+void TestSummary::detailsText_data() {
     QTest::addColumn<int>("errorCount");
     QTest::addColumn<std::vector<std::string>>("log");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("no errors") << 0 << std::vector<std::string>{} << QStringList{"", kNoErrors};
     QTest::newRow("count below zero") << -1 << std::vector<std::string>{} << QStringList{"", kNoErrors};
-    QTest::newRow("errors in log order")
-        << 3
-        << std::vector<std::string>{"<<COULD NOT OPEN FILE...>> C:\\b\\second.txt",
-                                    "<<COULD NOT WRITE TO DISK...>> C:\\a\\first.txt",
-                                    "<<FILE TO BIG FOR DRIVE...>> C:\\a\\big.iso"}
-        << QStringList{"",
-                       kErrorsHeading,
-                       "",
-                       "<<COULD NOT OPEN FILE...>> C:\\b\\second.txt",
-                       "<<COULD NOT WRITE TO DISK...>> C:\\a\\first.txt",
-                       "<<FILE TO BIG FOR DRIVE...>> C:\\a\\big.iso"};
+    QTest::newRow("errors in log order") << 3
+                                         << std::vector<std::string>{"<<COULD NOT OPEN FILE...>> C:\\b\\second.txt",
+                                                                     "<<COULD NOT WRITE TO DISK...>> C:\\a\\first.txt",
+                                                                     "<<FILE TO BIG FOR DRIVE...>> C:\\a\\big.iso"}
+                                         << QStringList{"",
+                                                        kErrorsHeading,
+                                                        "",
+                                                        "<<COULD NOT OPEN FILE...>> C:\\b\\second.txt",
+                                                        "<<COULD NOT WRITE TO DISK...>> C:\\a\\first.txt",
+                                                        "<<FILE TO BIG FOR DRIVE...>> C:\\a\\big.iso"};
     QTest::newRow("markup and accents kept")
         << 1 << std::vector<std::string>{"<<COULD NOT OPEN FILE...>> C:\\<b>\\Bücher.txt"}
         << QStringList{"", kErrorsHeading, "", QString::fromUtf8("<<COULD NOT OPEN FILE...>> C:\\<b>\\Bücher.txt")};
 }
 
-void TestSummary::detailsText()
-{
+void TestSummary::detailsText() {
     QFETCH(int, errorCount);
     QFETCH(std::vector<std::string>, log);
     QFETCH(QStringList, expected);
@@ -248,8 +235,7 @@ void TestSummary::detailsText()
     QCOMPARE(Run().ErrorCount, errorCount);
 }
 
-void TestSummary::detailsPressedTwiceShowsSameText()
-{
+void TestSummary::detailsPressedTwiceShowsSameText() {
     Run().LogError("<<COULD NOT OPEN FILE...>> ", "C:\\x\\gone.txt");
     const QStringList expected = {"", kErrorsHeading, "", "<<COULD NOT OPEN FILE...>> C:\\x\\gone.txt"};
     QCOMPARE(PressDetails(), expected);
@@ -261,8 +247,7 @@ void TestSummary::detailsPressedTwiceShowsSameText()
     QCOMPARE(PressDetails(), QStringList({"", kNoErrors}));
 }
 
-void TestSummary::visibleListIsReadOnlyAndUnwrapped()
-{
+void TestSummary::visibleListIsReadOnlyAndUnwrapped() {
     QPlainTextEdit* memo = m_details->memerror2;
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -287,16 +272,14 @@ void TestSummary::visibleListIsReadOnlyAndUnwrapped()
     QVERIFY(horizontalRange > 0);
 }
 
-void TestSummary::leavingDetailsEndsCompletion_data()
-{
+void TestSummary::leavingDetailsEndsCompletion_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("close button") << "button";
     QTest::newRow("close box") << "close box";
     QTest::newRow("escape") << "escape";
 }
 
-void TestSummary::leavingDetailsEndsCompletion()
-{
+void TestSummary::leavingDetailsEndsCompletion() {
     QFETCH(QString, way);
     const bool ended = RunCompletionThroughDetails([&] {
         if (way == "button")
@@ -311,8 +294,7 @@ void TestSummary::leavingDetailsEndsCompletion()
     QVERIFY(!m_complete->isVisible());
 }
 
-void TestSummary::detailsWindowDesign()
-{
+void TestSummary::detailsWindowDesign() {
     QCOMPARE(m_details->windowTitle(), QString("Backup error details"));
     const Qt::WindowFlags flags = m_details->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -340,8 +322,7 @@ void TestSummary::detailsWindowDesign()
     m_details->hide();
 }
 
-void TestSummary::detailsCannotShrinkBelowDesignSize()
-{
+void TestSummary::detailsCannotShrinkBelowDesignSize() {
     m_details->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_details.get()));
     m_details->resize(300, 200);
@@ -353,8 +334,7 @@ void TestSummary::detailsCannotShrinkBelowDesignSize()
     m_details->hide();
 }
 
-void TestSummary::closeButtonStaysCentred_data()
-{
+void TestSummary::closeButtonStaysCentred_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("expectedLeft");
     QTest::newRow("design width, odd") << 639 << 282; // 319 - 37
@@ -363,8 +343,7 @@ void TestSummary::closeButtonStaysCentred_data()
     QTest::newRow("wide") << 800 << 363;
 }
 
-void TestSummary::closeButtonStaysCentred()
-{
+void TestSummary::closeButtonStaysCentred() {
     QFETCH(int, width);
     QFETCH(int, expectedLeft);
     m_details->show();
