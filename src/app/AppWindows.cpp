@@ -7,6 +7,7 @@
 
 #include "app/Backup.h"
 #include "dialogs/About.h"
+#include "dialogs/Instructions.h"
 #include "dialogs/complete.h"
 #include "dialogs/direrror.h"
 #include "dialogs/diskfull.h"
@@ -57,6 +58,8 @@ void CreateAppWindows() {
     fmdiskused = CreateHidden<Tfmdiskused>();
     fmview = CreateHidden<Tfmview>();
     fmwriteerror = CreateHidden<Tfmwriteerror>();
+    fmabout = CreateHidden<Tfmabout>();
+    FmInstructions = CreateHidden<TFmInstructions>();
 }
 
 void DestroyAppWindows() {
