@@ -76,9 +76,13 @@ void TFmBackup::cbdriveChange() {
     ShowListCaption();
 }
 
-void TFmBackup::btnmainClick() { SwitchToList(kMainList); }
+void TFmBackup::btnmainClick() {
+    SwitchToList(kMainList);
+}
 
-void TFmBackup::btnsecondClick() { SwitchToList(kSecondList); }
+void TFmBackup::btnsecondClick() {
+    SwitchToList(kSecondList);
+}
 
 // Stores the list switched from before the other one replaces it in the window.
 void TFmBackup::SwitchToList(int listMode) {
@@ -128,11 +132,17 @@ void TFmBackup::ShowHintButton() {
     btnhint->setIcon(ButtonPicture(m_showHint ? imon : imoff));
 }
 
-void TFmBackup::btninstructionsClick() { ShowAboutWindow(); }
+void TFmBackup::btninstructionsClick() {
+    ShowAboutWindow();
+}
 
-void TFmBackup::btnsaveClick() { m_lists.StoreList(); }
+void TFmBackup::btnsaveClick() {
+    m_lists.StoreList();
+}
 
-void TFmBackup::FormClose() { btnsaveClick(); }
+void TFmBackup::FormClose() {
+    btnsaveClick();
+}
 
 // A list that cannot be stored keeps the window open, so that nothing the user chose is lost unseen.
 void TFmBackup::closeEvent(QCloseEvent* event) {

@@ -29,8 +29,7 @@ constexpr int kClientWidth = 631;
 constexpr int kClientHeight = 445;
 constexpr QSize kButtonSize(75, 25);
 
-QPushButton* MakeBitmapButton(QWidget* panel, int x, int y, const char* caption, const char* glyph,
-                              const char* hint) {
+QPushButton* MakeBitmapButton(QWidget* panel, int x, int y, const char* caption, const char* glyph, const char* hint) {
     auto* button = new QPushButton(QIcon(QString(":/glyphs/") + glyph), caption, panel);
     button->setGeometry(QRect(QPoint(x, y), kButtonSize));
     button->setToolTip(hint);
@@ -107,8 +106,7 @@ void TFmBackup::BuildPanel1() {
     imoff = QPixmap(":/glyphs/hint_off.png");
     btnhint = MakeSpeedButton(Panel1, 38, 60, "Hint +/-", "");
     ShowHintButton();
-    btninstructions =
-        MakeBitmapButton(Panel1, 38, 92, "About", "about.png", "Show about box and access instructions.");
+    btninstructions = MakeBitmapButton(Panel1, 38, 92, "About", "about.png", "Show about box and access instructions.");
     btnmain = MakeSpeedButton(Panel1, 38, 136, "Main", "Select <Main> backup list.");
     btnmain->setIcon(QIcon(":/glyphs/main.png"));
     btnsecond = MakeSpeedButton(Panel1, 38, 168, "Second", "Select <Second> backup list.");

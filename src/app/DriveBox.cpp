@@ -8,7 +8,9 @@ namespace vw {
 
 namespace {
 
-char LowerLetter(char letter) { return static_cast<char>(std::tolower(static_cast<unsigned char>(letter))); }
+char LowerLetter(char letter) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
 
 QStyle::StandardPixmap IconOf(platform::DriveType type) {
     switch (type) {

@@ -15,7 +15,9 @@ namespace {
 constexpr std::uint16_t kSystemMinWindowWidth = 112;
 constexpr std::uint16_t kSystemMinWindowHeight = 27;
 
-std::uint16_t ToStoredSize(int pixels) { return static_cast<std::uint16_t>(std::clamp(pixels, 0, 0xFFFF)); }
+std::uint16_t ToStoredSize(int pixels) {
+    return static_cast<std::uint16_t>(std::clamp(pixels, 0, 0xFFFF));
+}
 
 QWidget* FormOf(QObject* owner) {
     auto* form = qobject_cast<QWidget*>(owner);
@@ -25,8 +27,7 @@ QWidget* FormOf(QObject* owner) {
 }
 
 bool IsSizeable(const QWidget& form) {
-    return !form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) &&
-           form.minimumSize() != form.maximumSize();
+    return !form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && form.minimumSize() != form.maximumSize();
 }
 
 bool IsRestored(const QWidget& form) {
@@ -140,7 +141,9 @@ bool TFormSizeLimit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Qt constrains the client area; the limits are outer sizes, so the frame is taken off them.
-QSize TFormSizeLimit::FrameExtra() const { return m_form->frameGeometry().size() - m_form->geometry().size(); }
+QSize TFormSizeLimit::FrameExtra() const {
+    return m_form->frameGeometry().size() - m_form->geometry().size();
+}
 
 void TFormSizeLimit::ApplyLimits() {
     if (!m_active || m_designing || m_reading)

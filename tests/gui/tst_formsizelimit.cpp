@@ -91,7 +91,9 @@ void TestFormSizeLimit::init() {
     m_form->resize(300, 200);
 }
 
-void TestFormSizeLimit::cleanup() { m_form.reset(); }
+void TestFormSizeLimit::cleanup() {
+    m_form.reset();
+}
 
 void TestFormSizeLimit::limitsKeepTheFormBetweenMinimumAndMaximum() {
     auto* limit = new TFormSizeLimit(m_form.get());
@@ -210,17 +212,19 @@ void TestFormSizeLimit::designerValidatesEverySize_data() {
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("message"); // empty: accepted
-    QTest::newRow("max height below min") << "MaxHeight" << 99 << "The Maximum Height must not be\rless than the Minimum height";
+    QTest::newRow("max height below min")
+        << "MaxHeight" << 99 << "The Maximum Height must not be\rless than the Minimum height";
     QTest::newRow("max height equal to min") << "MaxHeight" << 100 << "";
-    QTest::newRow("max width below min") << "MaxWidth" << 149 << "The Maximum Width must not be\rless than the Minimum width";
+    QTest::newRow("max width below min") << "MaxWidth" << 149
+                                         << "The Maximum Width must not be\rless than the Minimum width";
     QTest::newRow("max width equal to min") << "MaxWidth" << 150 << "";
-    QTest::newRow("min height below floor") << "MinHeight" << 1
-                                            << "The Minimum Height must not\rbe less than the caption height";
-    QTest::newRow("min height above max") << "MinHeight" << 201
-                                          << "The Minimum Height must not be\rgreater than the Maximum height";
+    QTest::newRow("min height below floor")
+        << "MinHeight" << 1 << "The Minimum Height must not\rbe less than the caption height";
+    QTest::newRow("min height above max")
+        << "MinHeight" << 201 << "The Minimum Height must not be\rgreater than the Maximum height";
     QTest::newRow("min height equal to max") << "MinHeight" << 200 << "";
-    QTest::newRow("min width below floor") << "MinWidth" << 1
-                                           << "The Minimum Width must not be less\rthan the caption controls width";
+    QTest::newRow("min width below floor")
+        << "MinWidth" << 1 << "The Minimum Width must not be less\rthan the caption controls width";
     QTest::newRow("min width above max") << "MinWidth" << 301
                                          << "The Minimum width must not be\rgreater than the Maximum width";
     QTest::newRow("min width equal to max") << "MinWidth" << 300 << "";

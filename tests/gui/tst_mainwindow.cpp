@@ -157,7 +157,9 @@ std::string TestMainWindow::RegistryFileContents() const {
     return contents.str();
 }
 
-void TestMainWindow::StartWindow() { m_window = std::make_unique<TFmBackup>(); }
+void TestMainWindow::StartWindow() {
+    m_window = std::make_unique<TFmBackup>();
+}
 
 void TestMainWindow::AnswerChooser(const std::string& nativeFolder) {
     m_window->fdSource->SetFolderChooser([this, nativeFolder](QWidget* owner, const QString& title) {
@@ -374,15 +376,22 @@ void TestMainWindow::controlsSitWhereDesigned_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("Hint") << "btnhint" << QRect(38, 60, 75, 25) << "Hint +/-" << "Click to turn hints on.";
+    QTest::newRow("Hint") << "btnhint" << QRect(38, 60, 75, 25) << "Hint +/-"
+                          << "Click to turn hints on.";
     QTest::newRow("About") << "btninstructions" << QRect(38, 92, 75, 25) << "About"
                            << "Show about box and access instructions.";
-    QTest::newRow("Main") << "btnmain" << QRect(38, 136, 75, 25) << "Main" << "Select <Main> backup list.";
-    QTest::newRow("Second") << "btnsecond" << QRect(38, 168, 75, 25) << "Second" << "Select <Second> backup list.";
-    QTest::newRow("Add") << "btnSource" << QRect(38, 212, 75, 25) << "Add" << "Add new folder to list.";
-    QTest::newRow("Remove") << "btnRemove" << QRect(38, 244, 75, 25) << "Remove" << "Removes folder from list.";
-    QTest::newRow("Backup") << "btnBegin" << QRect(38, 294, 75, 25) << "Backup" << "Begin backup.";
-    QTest::newRow("Close") << "btnclose" << QRect(38, 354, 75, 25) << "Close" << "";
+    QTest::newRow("Main") << "btnmain" << QRect(38, 136, 75, 25) << "Main"
+                          << "Select <Main> backup list.";
+    QTest::newRow("Second") << "btnsecond" << QRect(38, 168, 75, 25) << "Second"
+                            << "Select <Second> backup list.";
+    QTest::newRow("Add") << "btnSource" << QRect(38, 212, 75, 25) << "Add"
+                         << "Add new folder to list.";
+    QTest::newRow("Remove") << "btnRemove" << QRect(38, 244, 75, 25) << "Remove"
+                            << "Removes folder from list.";
+    QTest::newRow("Backup") << "btnBegin" << QRect(38, 294, 75, 25) << "Backup"
+                            << "Begin backup.";
+    QTest::newRow("Close") << "btnclose" << QRect(38, 354, 75, 25) << "Close"
+                           << "";
 }
 
 void TestMainWindow::controlsSitWhereDesigned() {
