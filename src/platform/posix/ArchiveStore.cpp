@@ -66,6 +66,10 @@ bool ArchiveStore::IsArchiveSet(const FileStamp& now)
 {
     if (!Open())
         return true;
+    // One read transaction for a whole run of lookups: without it every lookup takes and drops the file
+    // locks, which costs more than the lookup itself.
+    if (!m_inBatch && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        m_inBatch = true;
     sqlite3_reset(m_lookup);
     sqlite3_bind_int64(m_lookup, 1, AsColumn(now.device));
     sqlite3_bind_int64(m_lookup, 2, AsColumn(now.inode));
@@ -97,7 +101,6 @@ bool ArchiveStore::Record(const FileStamp& seen)
     sqlite3_bind_int64(m_upsert, 5, seen.changedNs);
     const bool stored = sqlite3_step(m_upsert) == SQLITE_DONE;
     sqlite3_reset(m_upsert);
-    ++m_batchCount;
     return stored;
 }
 
@@ -108,7 +111,6 @@ void ArchiveStore::Commit()
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inBatch = false;
-    m_batchCount = 0;
 }
 
 } // namespace vw::platform

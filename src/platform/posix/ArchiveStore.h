@@ -34,7 +34,6 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     bool m_failed = false;
     bool m_inBatch = false;
-    int m_batchCount = 0;
 };
 
 } // namespace vw::platform
