@@ -51,6 +51,7 @@ public:
 class FunlibTest : public ::testing::Test {
 protected:
     void SetUp() override { InitDiskSpaceKludge(); }
+    void TearDown() override { InitDiskSpaceKludge(); } // a test may have chosen the fallback
 
     VolumesPlatform m_platform;
     test::ScopedPlatform m_installed{m_platform};
