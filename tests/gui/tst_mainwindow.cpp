@@ -5,9 +5,11 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -58,6 +60,27 @@ QString HintShownFor(QWidget* control) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Closes the next message box as soon as it is up, keeping what it showed.
+void DismissNextBox(SeenBox& seen) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        seen = {box->windowTitle(), box->text(), box->icon()};
+        poll->stop();
+        poll->deleteLater();
+        box->done(QMessageBox::Ok);
+    });
+    poll->start(10);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -86,11 +109,17 @@ private slots:
     void sizeLimitKeepsTheSmallestSizeAndAllowsTheScreen();
     void tabOrderStartsAtTheList();
     void backupButtonHandsTheListToTheEngines();
+    void aStoreThatFailsEndsTheSwitchInTheErrorBox();
+    void aStoreThatFailsAtCloseKeepsTheWindowOpen();
+    void browseFlagsFollowTheOptions_data();
+    void browseFlagsFollowTheOptions();
+    void folderDialogHandsBackTheWindowsForm();
 
 private:
     void StoreList(int listMode, const std::string& drive, const std::vector<std::string>& folders);
     std::vector<std::string> StoredList(int listMode);
     std::string RegistryFileContents() const;
+    void DamageRegistryFile();
     void StartWindow();
     void AnswerChooser(const std::string& nativeFolder);
 
@@ -155,6 +184,11 @@ std::string TestMainWindow::RegistryFileContents() const {
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+// A store that is not in this program's format: every later read or write of it fails.
+void TestMainWindow::DamageRegistryFile() {
+    std::ofstream(m_tree->StateFolder() + "/registry", std::ios::binary | std::ios::trunc) << "not a list store\n";
 }
 
 void TestMainWindow::StartWindow() {
@@ -475,6 +509,103 @@ void TestMainWindow::backupButtonHandsTheListToTheEngines() {
     m_window->SetRunUi(m_boxes.get());
     m_window->btnBegin->click();
     QCOMPARE(m_boxes->Events(), std::vector<std::string>{"warning: Invlid drive selection."});
+}
+
+void TestMainWindow::aStoreThatFailsEndsTheSwitchInTheErrorBox() {
+    StoreList(kMainList, "e", {"C:\\A"});
+    StartWindow();
+    DamageRegistryFile();
+    SeenBox seen;
+    DismissNextBox(seen);
+    m_window->btnsecond->click();
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.title, QCoreApplication::applicationName());
+    QVERIFY(!seen.text.isEmpty());
+    QCOMPARE(m_window->Lists().ListMode(), kMainList);
+    QVERIFY(m_window->btnmain->isChecked() && !m_window->btnsecond->isChecked());
+    QCOMPARE(Items(*m_window->lbchoices), QStringList{"C:\\A"});
+    QCOMPARE(m_window->windowTitle(), MainCaption('e'));
+}
+
+void TestMainWindow::aStoreThatFailsAtCloseKeepsTheWindowOpen() {
+    StartWindow();
+    m_window->show();
+    QSignalSpy closed(m_window.get(), &TFmBackup::Closed);
+    DamageRegistryFile();
+    SeenBox seen;
+    DismissNextBox(seen);
+    QVERIFY(!m_window->close());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(closed.count(), 0);
+}
+
+void TestMainWindow::browseFlagsFollowTheOptions_data() {
+    using Option = TBrowseForFolderDialogOption;
+    QTest::addColumn<std::vector<Option>>("options");
+    QTest::addColumn<unsigned>("flags");
+    QTest::newRow("none") << std::vector<Option>{} << 0u;
+    QTest::newRow("drive only and status text")
+        << std::vector<Option>{Option::bfoDriveOnly, Option::bfoStatusText} << 5u;
+    QTest::newRow("drive or server") << std::vector<Option>{Option::bfoDriveServerOnly} << 8u;
+    QTest::newRow("not below the domain") << std::vector<Option>{Option::bfoDontGoBelowDomain} << 2u;
+    QTest::newRow("computers") << std::vector<Option>{Option::bfoComputerOnly} << 0x1000u;
+    QTest::newRow("printers") << std::vector<Option>{Option::bfoPrinterOnly} << 0x2000u;
+    QTest::newRow("all") << std::vector<Option>{Option::bfoDriveServerOnly,   Option::bfoDriveOnly,
+                                                Option::bfoDontGoBelowDomain, Option::bfoComputerOnly,
+                                                Option::bfoPrinterOnly,       Option::bfoStatusText}
+                         << 0x300Fu;
+}
+
+void TestMainWindow::browseFlagsFollowTheOptions() {
+    QFETCH(std::vector<TBrowseForFolderDialogOption>, options);
+    QFETCH(unsigned, flags);
+    TBrowseForFolderDialog dialog(nullptr);
+    QVERIFY(dialog.Options().empty());
+    dialog.SetOptions({options.begin(), options.end()});
+    QCOMPARE(BrowseFlagsOf(dialog.Options()), flags);
+}
+
+void TestMainWindow::folderDialogHandsBackTheWindowsForm() {
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    QObject plainOwner;
+    QWidget* askedOwner = panel;
+    QString askedTitle;
+    QString answer;
+    const auto chooser = [&](QWidget* owner, const QString& title) {
+        askedOwner = owner;
+        askedTitle = title;
+        return answer;
+    };
+    TBrowseForFolderDialog dialog(panel);
+    dialog.SetFolderChooser(chooser);
+    dialog.SetTitle("Pick one");
+    answer = QString::fromStdString(m_tree->MakeFolder("Docs/Letters"));
+    dialog.Execute();
+    QCOMPARE(askedOwner, &form);
+    QCOMPARE(askedTitle, QString("Pick one"));
+    QCOMPARE(dialog.Directory, std::string("C:\\Docs\\Letters"));
+    QCOMPARE(dialog.DisplayName, std::string("Letters"));
+
+    answer = QString::fromStdString(m_tree->Root());
+    dialog.Execute();
+    QCOMPARE(dialog.Directory, std::string("C:\\"));
+
+    answer.clear(); // cancelled
+    dialog.Execute();
+    QCOMPARE(dialog.Directory, std::string());
+    QCOMPARE(dialog.DisplayName, std::string());
+
+    answer = QString::fromStdString(m_tree->MakeOutsideFolder("nowhere")); // on no drive
+    dialog.Execute();
+    QCOMPARE(dialog.Directory, std::string());
+
+    TBrowseForFolderDialog unowned(&plainOwner);
+    unowned.SetFolderChooser(chooser);
+    unowned.Execute();
+    QCOMPARE(askedOwner, nullptr);
+    QCOMPARE(askedTitle, QString());
 }
 
 QTEST_MAIN(TestMainWindow)
