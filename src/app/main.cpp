@@ -7,6 +7,7 @@
 #include "app/AppWindows.h"
 #include "app/Backup.h"
 #include "app/QtMessageSink.h"
+#include "app/QtPromptUi.h"
 #include "app/QtRunUi.h"
 #include "components/CursorLib.h"
 #include "platform/Platform.h"
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
     CreateAppWindows();
     QtRunUi runUi(*FmBackup, *fmprogress, *fmcomplete);
     FmBackup->SetRunUi(&runUi);
+    QtPromptUi promptUi(*fmwriteerror, *fmdiskfull, *fmdirerror, *fmsize, *fmdiskused);
+    FmBackup->SetPromptUi(&promptUi);
     QObject::connect(FmBackup, &TFmBackup::Closed, &application, &QApplication::quit);
     FmBackup->show();
     QApplication::exec();
