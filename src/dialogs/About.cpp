@@ -52,6 +52,10 @@ Tfmabout::Tfmabout(QWidget* parent)
     setObjectName("fmabout");
     setWindowTitle("About Vaultwick");
     setFixedSize(kClientWidth, kClientHeight);
+    // The classic 8-point dialog font, so that the button captions fit the buttons' fixed sizes.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     BuildPanel();
     BuildButtons();
 }

@@ -429,6 +429,10 @@ QTextBlockFormat ToQtFormat(const ParagraphFormat& format) {
     qtFormat.setTextIndent(format.firstLineIndent / kTwipsPerPixel);
     qtFormat.setTopMargin(format.spaceBefore / kTwipsPerPixel);
     qtFormat.setBottomMargin(format.spaceAfter / kTwipsPerPixel);
+    // A hanging indent implies a tab stop at the left indent, where a bullet's text starts; Qt counts tab
+    // positions from where the first line starts.
+    if (format.firstLineIndent < 0)
+        qtFormat.setTabPositions({QTextOption::Tab(-format.firstLineIndent / kTwipsPerPixel, QTextOption::LeftTab)});
     switch (format.alignment) {
     case Alignment::Left:
         qtFormat.setAlignment(Qt::AlignLeft);

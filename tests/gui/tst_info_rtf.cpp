@@ -48,6 +48,7 @@ private slots:
     void deepNestingIsCapped();
     void randomInputGivesValidText();
     void documentGetsFontsSizesAndBlocks();
+    void hangingIndentTabsToTheLeftIndent();
     void nonRtfShowsAsPlainText();
 };
 
@@ -211,6 +212,21 @@ void TestRtfReader::documentGetsFontsSizesAndBlocks() {
     QCOMPARE(bodyFormat.fontFamilies().toStringList(), QStringList{"Times New Roman"});
     QCOMPARE(bodyFormat.fontPointSize(), 12.0);
     QCOMPARE(bodyFormat.fontWeight(), int(QFont::Normal));
+}
+
+// A bullet's text starts at the left indent, as in a word processor.
+void TestRtfReader::hangingIndentTabsToTheLeftIndent() {
+    QTextDocument document;
+    LoadRichText(document, "{\\rtf1\\fi-360\\li720\\sb30\\sa120\\qj\\bullet\\tab item\\par\\pard plain\\par}");
+    const QTextBlockFormat hanging = document.firstBlock().blockFormat();
+    QCOMPARE(hanging.leftMargin(), 48.0);
+    QCOMPARE(hanging.textIndent(), -24.0);
+    QCOMPARE(hanging.topMargin(), 2.0);
+    QCOMPARE(hanging.bottomMargin(), 8.0);
+    QCOMPARE(hanging.alignment(), Qt::AlignJustify);
+    QCOMPARE(hanging.tabPositions().size(), 1);
+    QCOMPARE(hanging.tabPositions().at(0).position, 24.0);
+    QVERIFY(document.lastBlock().blockFormat().tabPositions().isEmpty());
 }
 
 void TestRtfReader::nonRtfShowsAsPlainText() {
