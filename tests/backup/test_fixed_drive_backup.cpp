@@ -11,6 +11,7 @@
 #include "backup/BeginBackup.h"
 #include "backup/FixedDriveBackup.h"
 #include "backup/RunState.h"
+#include "platform/Registry.h"
 #include "support/ACL.h"
 #include "support/ScriptedRunUi.h"
 #include "support/TempTree.h"
@@ -32,7 +33,7 @@ protected:
         m_platform = platform::MakePosixPlatform(config);
         m_scoped = std::make_unique<test::ScopedPlatform>(*m_platform);
         UserName = "john";
-        Run() = RunState{};
+        vw::Run() = RunState{};
         m_lists = std::make_unique<BackupLists>(m_platform->UserRegistry());
         m_lists->SetDrive('d');
     }
@@ -86,7 +87,7 @@ TEST_F(FixedDriveBackupTest, MainRunsCopyOnlyWhatChanged)
     std::ofstream(CopyPath("docs/a.txt")) << "tampered";
     Backup();
     EXPECT_EQ(Copy("docs/a.txt"), "tampered");
-    EXPECT_EQ(Run().ErrorCount, 0);
+    EXPECT_EQ(vw::Run().ErrorCount, 0);
 
     // A modified file and a file whose copy was deleted are copied again.
     m_tree.MakeFile("docs/a.txt", "alpha 2");
@@ -149,9 +150,14 @@ TEST_F(FixedDriveBackupTest, AbortEndsTheRunWithoutSummaryAndLeavesTheRestMarked
     for (int i = 0; i < 20; ++i)
         m_tree.MakeFile("docs/f" + std::to_string(i) + ".txt", "x");
     m_lists->AddFolder(m_tree.WindowsPath("docs"));
-    auto ui = Backup([](ScriptedRunUi& script) {
+    int filesReached = 0;
+    auto ui = Backup([&](ScriptedRunUi& script) {
         script.AnswerQuestions({true});
-        script.PressAbortAtPump(12);
+        script.OnPump([&](int pump) {
+            if (script.ActionLine() == "Files being copied:" && script.FileLine().starts_with("f") &&
+                ++filesReached == 10)
+                script.PressAbortAtPump(pump + 1);
+        });
     });
     EXPECT_EQ(ui->Events(), (std::vector<std::string>{"progress shown", "question: Stop backup -> yes",
                                                       "progress closed", "focus main window"}));
@@ -207,12 +213,12 @@ TEST_F(FixedDriveBackupTest, EachFailedFileIsLoggedWithItsPrefixAndTheRunGoesOn)
         });
     });
     const std::string docs = m_tree.WindowsPath("docs\\");
-    std::vector<std::string> log = Run().ErrorLog;
+    std::vector<std::string> log = vw::Run().ErrorLog;
     std::sort(log.begin(), log.end());
     EXPECT_EQ(log, (std::vector<std::string>{"<<COULD NOT OPEN FILE...>> " + docs + "dangling",
                                              "<<COULD NOT OPEN FILE...>> " + docs + "vanishing.txt",
                                              "<<COULD NOT WRITE TO DISK...>> " + docs + "blocked.txt"}));
-    EXPECT_EQ(Run().ErrorCount, 3);
+    EXPECT_EQ(vw::Run().ErrorCount, 3);
     EXPECT_EQ(ui->Events().at(2), "completion: 3");
     EXPECT_EQ(Copy("docs/ok.txt"), "fine");
 }
@@ -228,7 +234,7 @@ TEST_F(FixedDriveBackupTest, LinksAndUnusualNames)
     m_tree.MakeFile("docs/with space é/back\\slash.txt", "odd");
     m_lists->AddFolder(m_tree.WindowsPath("docs"));
     Backup();
-    EXPECT_EQ(Run().ErrorCount, 0);
+    EXPECT_EQ(vw::Run().ErrorLog, std::vector<std::string>{});
     EXPECT_EQ(Copy("docs/link.txt"), "linked contents");
     EXPECT_FALSE(fs::exists(CopyPath("docs/outside-link")));
     EXPECT_FALSE(fs::exists(CopyPath("docs/loop")));
@@ -296,7 +302,7 @@ TEST_F(FixedDriveBackupTest, AFullDestinationLogsWhatDoesNotFit)
     ScriptedRunUi second;
     BeginBackup(lists, second);
 
-    std::vector<std::string> log = Run().ErrorLog;
+    std::vector<std::string> log = vw::Run().ErrorLog;
     std::sort(log.begin(), log.end());
     const std::string docs = m_tree.WindowsPath("docs\\");
     EXPECT_EQ(log, (std::vector<std::string>{"<<COULD NOT WRITE TO DISK...>> " + docs + "also-too-big.bin",
