@@ -82,6 +82,13 @@ void WriteEntry(platform::IniFile& catalogue, const CatalogueEntry& entry, const
     catalogue.WriteString(section, "LastRun", CatalogueTimeText(now));
 }
 
+// The bare name "Pellmoor.ini" resolves to the machine-wide folder, as the system resolves it to the Windows
+// folder. WindowsFolder holds that folder as found at start-up; it is empty when the folder did not exist yet
+// (a Linux machine where nobody has made it), and the system's own answer then still names it.
+std::string CatalogueFolder() {
+    return !WindowsFolder.empty() ? WindowsFolder : platform::Current().MachineFolder();
+}
+
 void RecordFailure(const std::string& message) {
     // When the access record cannot be written either, there is nowhere left to put the failure; the start
     // goes on regardless.
@@ -106,13 +113,18 @@ void RegisterInCatalogueAt(const std::tm& now, const std::string& name, const st
                            const std::string& hint, bool acceptUsername, bool acceptPassword, bool acceptFilename,
                            bool listApplication) {
     const CatalogueEntry entry{name, version, hint, acceptUsername, acceptPassword, acceptFilename, listApplication};
+    const std::string folder = CatalogueFolder();
     try {
-        std::unique_ptr<platform::IniFile> catalogue = platform::Current().OpenIniFile(WindowsFolder + kCatalogueName);
+        // Without a folder the bare name would land in the current directory; treat it as a refused write.
+        if (folder.empty())
+            throw platform::IniWriteError("Unable to write to " + kCatalogueName);
+        std::unique_ptr<platform::IniFile> catalogue = platform::Current().OpenIniFile(folder + kCatalogueName);
         WriteEntry(*catalogue, entry, now);
     } catch (const std::exception& error) {
         RecordFailure(error.what());
     }
-    OpenToAllUsers(WindowsFolder + kCatalogueName, platform::AccessLevel::ReadAndWrite);
+    if (!folder.empty())
+        OpenToAllUsers(folder + kCatalogueName, platform::AccessLevel::ReadAndWrite);
 }
 
 void RegisterInCatalogue(const std::string& name, const std::string& version, const std::string& hint,

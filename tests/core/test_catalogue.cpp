@@ -211,6 +211,43 @@ TEST_F(CatalogueTest, RefusedFirstWriteWritesNothingAndLandsInTheAccessRecord) {
     EXPECT_EQ(record->ReadString("Pellmoor.LastError", "AccessLevel", ""), "0");
 }
 
+// Start-up leaves WindowsFolder empty when the machine-wide folder does not exist yet; the catalogue is then
+// looked for where the platform says the folder is, never in the current folder.
+TEST_F(CatalogueTest, FolderMadeAfterStartUpStillGetsTheCatalogue) {
+    WindowsFolder.clear();
+    Register(m_firstStart);
+
+    const auto ini = m_platform->OpenIniFile(m_platform->MachineFolder() + "Pellmoor.ini");
+    EXPECT_EQ(ini->ReadString("Software.Vaultwick", "Version", ""), "2.0.3");
+}
+
+TEST_F(CatalogueTest, MissingOrUnnamedMachineFolderIsARefusedWrite) {
+    namespace fs = std::filesystem;
+    fs::remove(m_tree.Path("machine")); // the folder does not exist
+    // A machine folder outside every drive has no Windows-form name at all.
+    platform::PosixConfig outside = test::MakeTestConfig(m_tree);
+    outside.machineFolder = m_tree.StateFolder() + "/machine";
+    const auto unnamed = platform::MakePosixPlatform(outside);
+    EXPECT_EQ(unnamed->MachineFolder(), "");
+    m_tree.MakeFolder("current");
+    WindowsFolder.clear();
+
+    for (platform::Platform* machine : {m_platform.get(), unnamed.get()}) {
+        fs::remove(m_tree.Path("Programs/Vaultwick/vaultwick.qx"));
+        const fs::path startFolder = fs::current_path();
+        fs::current_path(m_tree.Path("current"));
+        platform::Install(machine);
+        Register(m_firstStart);
+        platform::Install(m_platform.get());
+        fs::current_path(startFolder);
+
+        EXPECT_FALSE(m_tree.Exists("current/Pellmoor.ini"));
+        EXPECT_FALSE(m_tree.Exists("machine"));
+        const auto record = m_platform->OpenIniFile(AccessFileName);
+        EXPECT_EQ(record->ReadString("Pellmoor.LastError", "Description", ""), "Unable to write to Pellmoor.ini");
+    }
+}
+
 TEST_F(CatalogueTest, FailureThatCannotBeRecordedStaysInside) {
     m_tree.MakeFile("blocked", "");
     WindowsFolder = "C:\\blocked\\";
