@@ -18,6 +18,8 @@
 #include "components/Frmszlmt.h"
 #include "dialogs/About.h"
 #include "dialogs/Instructions.h"
+#include "support/ForwardingPlatform.h"
+#include "support/TempTree.h"
 
 static void UnregisterInfoResources() {
     Q_CLEANUP_RESOURCE(info);
@@ -59,6 +61,16 @@ QSet<QString> FontsOf(const QTextDocument& document, double pointSize) {
     return fonts;
 }
 
+// A desktop that cannot open anything and remembers what it was asked to open.
+class RefusingDesktop : public test::ForwardingPlatform {
+public:
+    bool OpenInDesktop(const std::string& document) override {
+        opened.push_back(document);
+        return false;
+    }
+    std::vector<std::string> opened;
+};
+
 } // namespace
 
 class TestInfoWindows : public QObject {
@@ -69,6 +81,7 @@ private slots:
     void aboutOpensWithFocusOnCheckAndEnterPressesIt();
     void tabOrderIsCheckInstructionsOk();
     void addressesGoToTheDesktopAndTheWindowStaysOpen();
+    void addressesReachThePlatformAndARefusalShowsNothing();
     void okClosesWithModalResultOk();
     void instructionsShowModallyThenCloseTheAboutWindow();
     void instructionsWindowKeepsItsMinimumAndGrowsToTheScreen();
@@ -164,6 +177,26 @@ void TestInfoWindows::addressesGoToTheDesktopAndTheWindowStaysOpen() {
                                             "https://www.pellmoor.com/"};
     QCOMPARE(opened, expected);
     QVERIFY(about.isVisible());
+}
+
+void TestInfoWindows::addressesReachThePlatformAndARefusalShowsNothing() {
+    RefusingDesktop desktop;
+    test::ScopedPlatform installed(desktop);
+    Tfmabout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    QTest::mouseClick(about.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(about.Label8, Qt::LeftButton);
+
+    const std::vector<std::string> expected{"https://www.pellmoor.com/update.php?sw=backup&ver=02.00.03.00",
+                                            "https://www.pellmoor.com/"};
+    QCOMPARE(desktop.opened, expected);
+    QVERIFY(about.isVisible());
+    int visibleWindows = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        visibleWindows += window->isVisible() ? 1 : 0;
+    QCOMPARE(visibleWindows, 1);
 }
 
 void TestInfoWindows::okClosesWithModalResultOk() {
