@@ -3,6 +3,8 @@
 
 #include "test_disk_set_fixture.h"
 
+#include <fstream>
+
 namespace vw::test {
 namespace {
 
@@ -118,6 +120,43 @@ TEST_F(SameDiskRules, UseCurrentAndUseNewCloseWithTheirResults) {
     EXPECT_FALSE(engine.DiskOptionsMayClose(DiskOption::BlankAll, result, ui));
     EXPECT_TRUE(std::filesystem::exists(m_drive + "/keep"));
     EXPECT_EQ(ui.Events(), std::vector<std::string>{"question: Erase disk? -> no"});
+}
+
+// The marker read sits in the disk options dialog and the file size dialog's path: whatever a foreign or
+// damaged file holds, it must answer "not this set" without reading more than a few kilobytes.
+TEST_F(SameDiskRules, ReadSetMarkerTakesOnlyAnIntactMarkerOfThisRun) {
+    ScriptedRunUi ui;
+    DiskSetBackup engine(*m_lists, ui, ui, vw::Run());
+    vw::Run().RunStamp = "Sunday, December 14, 2025 at 2:05:09 pm";
+    vw::Run().NextDiskNumber = 7;
+    engine.WriteSetMarker();
+    EXPECT_EQ(vw::Run().NextDiskNumber, 8);
+    const std::string marker = m_drive + "/john SecondQX.qxb";
+    ASSERT_TRUE(engine.ReadSetMarker());
+    EXPECT_EQ(vw::Run().MarkerDiskNumber, 7);
+
+    struct Case {
+        const char* what;
+        std::string contents;
+        std::uintmax_t sparseSize; // 0: as written
+    };
+    const std::string stamp = vw::Run().RunStamp;
+    const Case cases[] = {
+        {"binary", std::string("\x00\x01\xfe\r\n7\r\n", 8), 0},
+        {"number damaged", stamp + "\r\nseven\r\n", 0},
+        {"a third line", stamp + "\r\n7\r\nmore\r\n", 0},
+        {"another run", "Sunday, December 14, 2025 at 2:05:10 pm\r\n7\r\n", 0},
+        {"enormous", stamp + "\r\n7\r\n", 64u << 20},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(marker, std::ios::binary | std::ios::trunc) << c.contents;
+        if (c.sparseSize != 0)
+            std::filesystem::resize_file(marker, c.sparseSize);
+        EXPECT_FALSE(engine.ReadSetMarker()) << c.what;
+        EXPECT_EQ(vw::Run().MarkerDiskNumber, -1) << c.what;
+    }
+    std::filesystem::remove(marker);
+    EXPECT_FALSE(engine.ReadSetMarker());
 }
 
 } // namespace
