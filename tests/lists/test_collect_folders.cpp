@@ -89,10 +89,12 @@ TEST_F(CollectFoldersTest, UnreadableFolderGivesNothingBelowIt) {
               (std::vector<std::string>{"C:\\A", "C:\\A\\.hidden", "C:\\A\\.hidden\\inner", "C:\\A\\B", "C:\\A\\D"}));
 }
 
-TEST_F(CollectFoldersTest, QueueIsBreadthFirstInTheOrderFound) {
+TEST_F(CollectFoldersTest, QueueIsBreadthFirstWithSiblingsInOrder) {
     Collect({"C:\\A"});
     ASSERT_EQ(m_queue.size(), kTreeOfA.size());
-    EXPECT_EQ(m_queue.front(), "C:\\A");
+    // Each folder's subfolders follow in the set's order, as Windows lists them.
+    EXPECT_EQ(std::vector<std::string>(m_queue.begin(), m_queue.begin() + 4),
+              (std::vector<std::string>{"C:\\A", "C:\\A\\.hidden", "C:\\A\\B", "C:\\A\\D"}));
     const auto depth = [](const std::string& path) { return std::count(path.begin(), path.end(), '\\'); };
     EXPECT_TRUE(std::is_sorted(m_queue.begin(), m_queue.end(),
                                [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); }));
