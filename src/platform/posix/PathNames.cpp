@@ -81,8 +81,11 @@ std::string PosixPlatform::ToWindowsPath(const std::string& nativePath) {
         return {};
     const std::string absolute = nativePath[0] == '/' ? nativePath : CurrentNativeFolder() + "/" + nativePath;
     std::string normalised = "/";
-    for (const std::string& part : PathParts(absolute, false))
-        normalised += (normalised.size() > 1 ? "/" : "") + part;
+    for (const std::string& part : PathParts(absolute, false)) {
+        if (normalised.size() > 1)
+            normalised += '/';
+        normalised += part;
+    }
     char bestLetter = 0;
     std::string bestRoot;
     for (const Drive& drive : m_drives.Drives()) {
@@ -96,8 +99,11 @@ std::string PosixPlatform::ToWindowsPath(const std::string& nativePath) {
         return {};
     std::string windows = std::string(1, static_cast<char>(std::toupper(bestLetter))) + ":\\";
     const std::string_view below = std::string_view(normalised).substr(bestRoot == "/" ? 1 : bestRoot.size());
-    for (const std::string& part : PathParts(below, false))
-        windows += (windows.size() > 3 ? "\\" : "") + WindowsNameOf(part);
+    for (const std::string& part : PathParts(below, false)) {
+        if (windows.size() > 3)
+            windows += '\\';
+        windows += WindowsNameOf(part);
+    }
     if (nativePath.back() == '/' && windows.size() > 3)
         windows += '\\';
     return windows;
