@@ -1,4 +1,5 @@
 #include "dialogs/About.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,12 +29,6 @@ constexpr QRect kPanelGeometry(8, 8, 273, 177);
 constexpr int kIconSize = 48;
 constexpr int kButtonTop = 192;
 constexpr int kButtonHeight = 25;
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap glyph,
                         QRect geometry) {

@@ -1,4 +1,5 @@
 #include "dialogs/Instructions.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,12 +51,6 @@ QString FindEntry(const QString& folder, const QString& name) {
 
 std::uint16_t ToLimit(int pixels) {
     return static_cast<std::uint16_t>(std::clamp(pixels, 0, 0xFFFF));
-}
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 } // namespace

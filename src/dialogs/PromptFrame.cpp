@@ -1,4 +1,5 @@
 #include "dialogs/PromptFrame.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,12 +48,6 @@ QFont DialogFont(const QWidget& widget) {
     QFont font = widget.font();
     font.setPointSize(kDialogPointSize);
     return font;
-}
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 QLabel* MakeDialogLabel(QWidget& parent, const char* name, const QString& text, LabelStyle style) {

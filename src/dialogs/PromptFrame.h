@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "dialogs/WindowPlacement.h"
 #include "backup/DiskPrompts.h"
 
 class QLabel;
@@ -33,7 +34,6 @@ struct LabelPlace {
 
 // The dialog font: the system's dialog font at 8 points.
 QFont DialogFont(const QWidget& widget);
-void CentreOnScreen(QWidget& window);
 QLabel* MakeDialogLabel(QWidget& parent, const char* name, const QString& text, LabelStyle style);
 QPushButton* MakeBitmapButton(QWidget& parent, const char* name, const QString& caption, ButtonKind kind);
 // Chains the widgets into the tab order, first to last.

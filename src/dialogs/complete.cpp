@@ -1,4 +1,5 @@
 #include "dialogs/complete.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -51,12 +52,6 @@ QFont FontFittingSentence(QFont font) {
     while (SentenceWidth(font) > available && font.pointSizeF() > kSmallestPointSize)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     return font;
-}
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 } // namespace

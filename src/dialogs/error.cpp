@@ -1,4 +1,5 @@
 #include "dialogs/error.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,12 +23,6 @@ constexpr std::uint16_t kStoredMaxHeight = 480;
 constexpr int kPanelHeight = 45;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "dialogs/progress.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,12 +29,6 @@ const char* const kStopTitle = "Stop backup";
 const char* const kStopText = "Backup is in progress. Your backup set is not complete.\n"
                               " If you quit now one or more files will not be copied.\n"
                               " Are you sure you want to abort?";
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 } // namespace
 
