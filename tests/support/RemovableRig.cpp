@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -66,7 +67,9 @@ bool IsRoot() {
 }
 
 bool CanMountTmpfs() {
-    const fs::path probe = fs::temp_directory_path() / ("vwrig-probe-" + std::to_string(std::rand()));
+    // Unique per process: ctest runs tests in parallel processes, and a shared probe folder would be removed
+    // under another process's mount, which would then skip its test.
+    const fs::path probe = fs::temp_directory_path() / ("vwrig-probe-" + std::to_string(std::random_device{}()));
     fs::create_directories(probe);
     const bool mounted = RunQuietly("mount -t tmpfs -o size=16k vwprobe " + Quoted(probe.string()));
     if (mounted)
