@@ -78,6 +78,8 @@ public:
     virtual DriveType TypeOfDrive(char letter) = 0;
     // Empty when no readable volume is in the drive.
     virtual std::optional<VolumeFacts> VolumeOf(char letter) = 0;
+    // The same without the serial (left 0): the room checks ask for every file, and the serial costs more.
+    virtual std::optional<VolumeFacts> SpaceOf(char letter) = 0;
     // Puts everything written to the drive's volume on the medium.
     virtual bool SyncDrive(char letter) = 0;
 

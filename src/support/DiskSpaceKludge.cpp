@@ -31,7 +31,7 @@ std::optional<platform::VolumeFacts> VolumeFactsOf(const std::string* root) {
     const std::optional<char> letter = DriveLetterOf(root);
     if (!letter)
         return std::nullopt;
-    return platform::Current().VolumeOf(*letter);
+    return platform::Current().SpaceOf(*letter);
 }
 
 std::uint32_t CappedCount(std::int64_t bytes, std::int32_t clusterSize) {

@@ -25,6 +25,12 @@ std::optional<platform::VolumeFacts> ForwardingPlatform::VolumeOf(char letter) {
     return m_inner->VolumeOf(letter);
 }
 
+std::optional<platform::VolumeFacts> ForwardingPlatform::SpaceOf(char letter) {
+    if (m_inner == nullptr)
+        return std::nullopt;
+    return m_inner->SpaceOf(letter);
+}
+
 bool ForwardingPlatform::SyncDrive(char letter) {
     if (m_inner == nullptr)
         return false;

@@ -18,6 +18,7 @@ public:
     std::vector<platform::DriveDescription> ListDrives() override;
     platform::DriveType TypeOfDrive(char letter) override;
     std::optional<platform::VolumeFacts> VolumeOf(char letter) override;
+    std::optional<platform::VolumeFacts> SpaceOf(char letter) override;
     bool SyncDrive(char letter) override;
 
     std::string ToNativePath(const std::string& windowsPath) override;

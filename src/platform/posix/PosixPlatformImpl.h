@@ -29,6 +29,7 @@ public:
     std::vector<DriveDescription> ListDrives() override;
     DriveType TypeOfDrive(char letter) override;
     std::optional<VolumeFacts> VolumeOf(char letter) override;
+    std::optional<VolumeFacts> SpaceOf(char letter) override;
     bool SyncDrive(char letter) override;
 
     std::string ToNativePath(const std::string& windowsPath) override;
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<IniFile> OpenIniFile(const std::string& windowsPath) override;
 
 private:
+    std::optional<VolumeFacts> ReadVolume(char letter, bool withSerial);
     // Fills the attribute fields of `entry` from the entry's own status (`own`, not following a link) and,
     // for a link, its target's.
     void FillAttributes(DirectoryEntry& entry, int folderFd, const char* nativeName, const struct stat& own);

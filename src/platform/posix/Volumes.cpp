@@ -41,7 +41,11 @@ DriveType PosixPlatform::TypeOfDrive(char letter) {
     return m_drives.TypeOf(letter);
 }
 
-std::optional<VolumeFacts> PosixPlatform::VolumeOf(char letter) {
+std::optional<VolumeFacts> PosixPlatform::VolumeOf(char letter) { return ReadVolume(letter, true); }
+
+std::optional<VolumeFacts> PosixPlatform::SpaceOf(char letter) { return ReadVolume(letter, false); }
+
+std::optional<VolumeFacts> PosixPlatform::ReadVolume(char letter, bool withSerial) {
     const std::string root = m_drives.RootOf(letter);
     struct statvfs facts {};
     if (root.empty() || ::statvfs(root.c_str(), &facts) != 0)
@@ -52,7 +56,8 @@ std::optional<VolumeFacts> PosixPlatform::VolumeOf(char letter) {
     volume.totalFreeBytes = Bytes(facts.f_bfree, facts.f_frsize);
     volume.clusterSize =
         facts.f_frsize <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(facts.f_frsize) : -1;
-    volume.serial = VolumeSerialOf(root, m_drives.MountOf(letter), facts);
+    if (withSerial)
+        volume.serial = VolumeSerialOf(root, m_drives.MountOf(letter), facts);
     return volume;
 }
 
