@@ -36,6 +36,12 @@ public:
         const auto found = volumes.find(static_cast<char>(std::tolower(letter)));
         return found == volumes.end() ? std::nullopt : std::optional<VolumeFacts>(found->second);
     }
+    std::optional<VolumeFacts> SpaceOf(char letter) override {
+        auto volume = VolumeOf(letter);
+        if (volume)
+            volume->serial = 0;
+        return volume;
+    }
     DriveType TypeOfDrive(char letter) override {
         const auto found = types.find(static_cast<char>(std::tolower(letter)));
         return found == types.end() ? DriveType::NoRootDir : found->second;
