@@ -259,7 +259,8 @@ TEST_F(CatalogueTest, FailureThatCannotBeRecordedStaysInside) {
 
 TEST_F(CatalogueTest, DamagedCatalogueKeepsItsBytes) {
     std::string damaged = "[Software.Other\r\nno equals sign here\r\n=value without key\r\n";
-    damaged += std::string("\0\x01\xff\xfe binary\x1a", 14);
+    const char binary[] = "\0\x01\xff\xfe binary\x1a";
+    damaged += std::string(binary, sizeof binary - 1);
     damaged += "\r\n[Software.Other]\r\nVersion=9";
     m_tree.MakeFile("machine/Pellmoor.ini", damaged);
     Register(m_firstStart);
