@@ -5,6 +5,7 @@
 //                                                how long the run took to end after the request
 // STATE holds the registry stand-in and the archive store, so repeated runs are incremental.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -72,7 +73,8 @@ int main(int argc, char** argv)
     }
     const std::string mode = argv[1];
     vw::platform::PosixConfig config;
-    config.drives = {{'c', vw::platform::DriveType::Fixed, argv[2], false},
+    // c: is the root folder, as on a real machine; SOURCE is listed by its path on c:.
+    config.drives = {{'c', vw::platform::DriveType::Fixed, "/", false},
                      {'d', vw::platform::DriveType::Fixed, argv[3], false}};
     const std::string state = argv[4];
     config.registryFile = state + "/registry";
@@ -85,7 +87,9 @@ int main(int argc, char** argv)
 
     vw::BackupLists lists(platform->UserRegistry());
     lists.SetDrive('d');
-    lists.AddFolder("C:\\");
+    std::string source = std::string("C:") + argv[2];
+    std::replace(source.begin(), source.end(), '/', '\\');
+    lists.AddFolder(source);
     vw::Run().DestinationRoot = "d:\\";
     QuietRunUi ui;
     Clock::time_point stopRequested{};

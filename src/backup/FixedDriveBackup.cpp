@@ -16,14 +16,12 @@ namespace {
 // simply copied again by the next run.
 constexpr int kMarksPerCommit = 1000;
 
-std::string NamePartOf(const std::string& path)
-{
+std::string NamePartOf(const std::string& path) {
     const auto cut = path.find_last_of("\\:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string WithoutTrailingSlash(std::string nativePath)
-{
+std::string WithoutTrailingSlash(std::string nativePath) {
     while (nativePath.size() > 1 && nativePath.back() == '/')
         nativePath.pop_back();
     return nativePath;
@@ -31,24 +29,19 @@ std::string WithoutTrailingSlash(std::string nativePath)
 
 } // namespace
 
-std::string BackupDirectoryOf(const std::string& destinationRoot, const std::string& userName, int listMode)
-{
+std::string BackupDirectoryOf(const std::string& destinationRoot, const std::string& userName, int listMode) {
     return destinationRoot + userName + " " + KindWordOf(listMode) + " backup";
 }
 
-std::string MirrorFolderOf(const std::string& backupDirectory, const std::string& sourceFolder)
-{
+std::string MirrorFolderOf(const std::string& backupDirectory, const std::string& sourceFolder) {
     const auto length = static_cast<std::int64_t>(sourceFolder.size());
     return AddBackslash(backupDirectory) + RightChars(sourceFolder, length - 3);
 }
 
 FixedDriveBackup::FixedDriveBackup(BackupLists& lists, RunUi& ui, RunState& run)
-    : m_lists(lists), m_ui(ui), m_run(run), m_platform(platform::Current())
-{
-}
+    : m_lists(lists), m_ui(ui), m_run(run), m_platform(platform::Current()) {}
 
-void FixedDriveBackup::RunFixedDriveBackup()
-{
+void FixedDriveBackup::RunFixedDriveBackup() {
     if (!ProbeDestination())
         return;
     m_run.AbortRequested = false;
@@ -80,8 +73,7 @@ void FixedDriveBackup::RunFixedDriveBackup()
     m_ui.FocusMainWindow();
 }
 
-void FixedDriveBackup::ResetRun()
-{
+void FixedDriveBackup::ResetRun() {
     m_run.Directories.clear();
     m_run.SaveDir.clear();
     m_run.FilesToCopy.clear();
@@ -90,8 +82,7 @@ void FixedDriveBackup::ResetRun()
     m_run.ErrorCount = 0;
 }
 
-bool FixedDriveBackup::ProbeDestination()
-{
+bool FixedDriveBackup::ProbeDestination() {
     const std::string probe = m_run.DestinationRoot + kProbeFolderName;
     m_platform.CreateDirectory(probe);
     const auto entry = m_platform.EntryOf(probe);
@@ -106,8 +97,7 @@ bool FixedDriveBackup::ProbeDestination()
 
 // A listed folder that holds the destination (C:\ backed up to c:) would copy every earlier backup into
 // the new one, and the backup would grow without end; the run's own backup directory is left out.
-void FixedDriveBackup::LeaveOutOwnBackupDirectory()
-{
+void FixedDriveBackup::LeaveOutOwnBackupDirectory() {
     const std::string own = WithoutTrailingSlash(m_platform.ToNativePath(m_backupDirectory));
     if (own.empty())
         return;
@@ -119,8 +109,7 @@ void FixedDriveBackup::LeaveOutOwnBackupDirectory()
     }
 }
 
-void FixedDriveBackup::CreateMirrorFolders()
-{
+void FixedDriveBackup::CreateMirrorFolders() {
     for (const std::string& folder : m_run.SaveDir) {
         ShowRunStatus("Creating directories", "");
         if (!PumpAndContinue())
@@ -130,8 +119,7 @@ void FixedDriveBackup::CreateMirrorFolders()
     }
 }
 
-void FixedDriveBackup::CopyFolderSet()
-{
+void FixedDriveBackup::CopyFolderSet() {
     for (const std::string& folder : m_run.SaveDir) {
         if (!PumpAndContinue())
             return;
@@ -140,8 +128,7 @@ void FixedDriveBackup::CopyFolderSet()
     }
 }
 
-void FixedDriveBackup::CopyFolderFiles(const std::string& folder)
-{
+void FixedDriveBackup::CopyFolderFiles(const std::string& folder) {
     const auto entries = m_platform.ListDirectory(folder, platform::EntryDetail::WithAttributes);
     if (entries.empty())
         return;
@@ -160,21 +147,21 @@ void FixedDriveBackup::CopyFolderFiles(const std::string& folder)
         const std::string source = AddBackslash(folder) + entry.name;
         ShowRunStatus("Files being copied:", source);
         if (ShouldCopy(entry, existing))
-            CopyOneFile(entry, source, AddBackslash(mirror) + entry.name);
+            CopyOneFile(entry, source, AddBackslash(mirror) + entry.name, existing.contains(entry.name));
     }
 }
 
 bool FixedDriveBackup::ShouldCopy(const platform::DirectoryEntry& entry,
-                                  const std::unordered_set<std::string>& existing) const
-{
+                                  const std::unordered_set<std::string>& existing) const {
     return m_lists.ListMode() != kMainList || entry.isArchive || !existing.contains(entry.name);
 }
 
 void FixedDriveBackup::CopyOneFile(const platform::DirectoryEntry& entry, const std::string& source,
-                                   const std::string& target)
-{
-    const auto outcome = m_platform.CopyFile(source, target, platform::CopyMode::ReplaceWhenComplete,
-                                             [this] { return PumpAndContinue(); });
+                                   const std::string& target, bool replacesEarlierCopy) {
+    // Only an earlier copy needs the detour through a partial file: a first copy cut short is removed by the
+    // copy itself, or, after a crash, replaced by the next run, since its archive mark was never recorded.
+    const auto mode = replacesEarlierCopy ? platform::CopyMode::ReplaceWhenComplete : platform::CopyMode::WriteInPlace;
+    const auto outcome = m_platform.CopyFile(source, target, mode, [this] { return PumpAndContinue(); });
     if (outcome == platform::CopyOutcome::Aborted)
         return; // a stop is no failure: the earlier copy and the archive attribute stay as they were
     m_run.CopyFailed = outcome != platform::CopyOutcome::Copied;
@@ -184,29 +171,27 @@ void FixedDriveBackup::CopyOneFile(const platform::DirectoryEntry& entry, const 
             m_platform.ClearArchive(source, entry.stamp);
             CommitArchiveMarks(false);
         }
-        m_platform.ClearAttributes(target);
+        // The copy comes out a plain file the owner may write, so a later run can replace it: that is all
+        // "no attributes" means here.
         return;
     }
     m_run.LogError(FileSizeOf(source) != -1 ? kWritePrefix : kOpenPrefix, source);
     m_run.CopyFailed = false;
 }
 
-void FixedDriveBackup::CommitArchiveMarks(bool force)
-{
+void FixedDriveBackup::CommitArchiveMarks(bool force) {
     if (force || ++m_marksSinceCommit >= kMarksPerCommit) {
         m_platform.CommitArchive();
         m_marksSinceCommit = 0;
     }
 }
 
-bool FixedDriveBackup::PumpAndContinue()
-{
+bool FixedDriveBackup::PumpAndContinue() {
     m_ui.PumpEvents();
     return !m_run.AbortRequested;
 }
 
-void FixedDriveBackup::ShowRunStatus(const std::string& action, const std::string& path)
-{
+void FixedDriveBackup::ShowRunStatus(const std::string& action, const std::string& path) {
     if (m_ui.ActionLine() != action) {
         m_ui.SetActionLine(action);
         m_ui.PumpEvents();

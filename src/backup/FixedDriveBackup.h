@@ -39,7 +39,8 @@ private:
     void ResetRun();
     void LeaveOutOwnBackupDirectory();
     bool ShouldCopy(const platform::DirectoryEntry& entry, const std::unordered_set<std::string>& existing) const;
-    void CopyOneFile(const platform::DirectoryEntry& entry, const std::string& source, const std::string& target);
+    void CopyOneFile(const platform::DirectoryEntry& entry, const std::string& source, const std::string& target,
+                     bool replacesEarlierCopy);
     void CommitArchiveMarks(bool force);
 
     BackupLists& m_lists;

@@ -61,7 +61,7 @@ enum class CopyOutcome { Copied, SourceFailed, DestinationFailed, Aborted };
 
 enum class CopyMode {
     ReplaceWhenComplete, // write a temporary file beside the destination and rename it over when done
-    WriteInPlace,        // write the destination directly (removable media, where room is short)
+    WriteInPlace,        // write the destination directly (a first copy; removable media, where room is short)
 };
 
 enum class AccessLevel { ReadAndRun, ReadAndWrite };
@@ -101,6 +101,7 @@ public:
     virtual bool CreateEmptyFile(const std::string& path) = 0;                  // replaces an existing file
     virtual std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) = 0;
     virtual bool WriteWholeFile(const std::string& path, const std::string& contents) = 0;
+    // The copy is a plain file its owner may write, with the source's modification time.
     virtual CopyOutcome CopyFile(const std::string& source, const std::string& destination, CopyMode mode,
                                  const KeepCopying& keepCopying) = 0;
     // Removes what an interrupted ReplaceWhenComplete copy left in a folder.

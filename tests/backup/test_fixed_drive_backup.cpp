@@ -97,6 +97,19 @@ TEST_F(FixedDriveBackupTest, MainRunsCopyOnlyWhatChanged)
     EXPECT_EQ(Copy("docs/sub/b.txt"), "beta");
 }
 
+TEST_F(FixedDriveBackupTest, ADamagedArchiveStoreIsStartedAfresh)
+{
+    m_tree.MakeFile("docs/a.txt", "alpha");
+    m_lists->AddFolder(m_tree.WindowsPath("docs"));
+    std::ofstream(test::MakeTestConfig(m_tree).archiveStoreFile) << std::string(8192, '\x5a');
+    Backup();
+    EXPECT_EQ(Copy("docs/a.txt"), "alpha");
+    // The marks of the first run were kept in the new store: nothing is copied again.
+    std::ofstream(CopyPath("docs/a.txt")) << "tampered";
+    Backup();
+    EXPECT_EQ(Copy("docs/a.txt"), "tampered");
+}
+
 TEST_F(FixedDriveBackupTest, SecondRunsCopyEverythingEveryTime)
 {
     m_tree.MakeFile("docs/a.txt", "alpha");

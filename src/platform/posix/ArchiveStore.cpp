@@ -12,49 +12,61 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS backed_up ("
                                 " size INTEGER NOT NULL, modified INTEGER NOT NULL, changed INTEGER NOT NULL,"
                                 " PRIMARY KEY (device, inode)) WITHOUT ROWID";
 
-std::int64_t AsColumn(std::uint64_t value) { return static_cast<std::int64_t>(value); }
+std::int64_t AsColumn(std::uint64_t value) {
+    return static_cast<std::int64_t>(value);
+}
 
 } // namespace
 
 ArchiveStore::ArchiveStore(std::string nativeFile) : m_file(std::move(nativeFile)) {}
 
-ArchiveStore::~ArchiveStore()
-{
+ArchiveStore::~ArchiveStore() {
     Commit();
     Close();
 }
 
-bool ArchiveStore::Open()
-{
+bool ArchiveStore::Open() {
     if (m_db)
         return true;
     if (m_failed)
         return false;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ignored);
-    const bool opened = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-                            SQLITE_OK &&
-                        sqlite3_busy_timeout(m_db, 10000) == SQLITE_OK &&
-                        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                        sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                        sqlite3_prepare_v2(m_db,
-                                           "SELECT size, modified, changed FROM backed_up"
-                                           " WHERE device = ?1 AND inode = ?2",
-                                           -1, &m_lookup, nullptr) == SQLITE_OK &&
-                        sqlite3_prepare_v2(m_db,
-                                           "INSERT OR REPLACE INTO backed_up VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                                           &m_upsert, nullptr) == SQLITE_OK;
-    if (!opened) {
-        // A store we cannot use makes every file read as changed: the safe direction, everything is copied.
+    if (TryOpen())
+        return true;
+    // A damaged store (a power cut while unsynced, say) is only a set of marks: start afresh, and the next
+    // run copies every file once.
+    const int error = m_db ? sqlite3_errcode(m_db) : SQLITE_CANTOPEN;
+    Close();
+    if (error == SQLITE_CORRUPT || error == SQLITE_NOTADB) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(m_file + suffix, ignored);
+        if (TryOpen())
+            return true;
         Close();
-        m_failed = true;
     }
-    return opened;
+    // A store we cannot use makes every file read as changed: the safe direction, everything is copied.
+    m_failed = true;
+    return false;
 }
 
-void ArchiveStore::Close()
-{
+// Not synced: a sync would flush every file the run has copied along with it (one journal on ext4), and a
+// store lost to a power cut only means a full copy. Order is kept, so a killed run never gains a mark.
+bool ArchiveStore::TryOpen() {
+    return sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+           sqlite3_busy_timeout(m_db, 10000) == SQLITE_OK &&
+           sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(m_db,
+                              "SELECT size, modified, changed FROM backed_up"
+                              " WHERE device = ?1 AND inode = ?2",
+                              -1, &m_lookup, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO backed_up VALUES (?1, ?2, ?3, ?4, ?5)", -1, &m_upsert,
+                              nullptr) == SQLITE_OK;
+}
+
+void ArchiveStore::Close() {
     sqlite3_finalize(m_lookup);
     sqlite3_finalize(m_upsert);
     sqlite3_close(m_db);
@@ -62,8 +74,7 @@ void ArchiveStore::Close()
     m_db = nullptr;
 }
 
-bool ArchiveStore::IsArchiveSet(const FileStamp& now)
-{
+bool ArchiveStore::IsArchiveSet(const FileStamp& now) {
     if (!Open())
         return true;
     // One read transaction for a whole run of lookups: without it every lookup takes and drops the file
@@ -82,8 +93,7 @@ bool ArchiveStore::IsArchiveSet(const FileStamp& now)
     return !matches;
 }
 
-bool ArchiveStore::Record(const FileStamp& seen)
-{
+bool ArchiveStore::Record(const FileStamp& seen) {
     if (!Open())
         return false;
     // Records gather in one transaction until Commit(): a run killed before that loses only the marks, so
@@ -104,8 +114,7 @@ bool ArchiveStore::Record(const FileStamp& seen)
     return stored;
 }
 
-void ArchiveStore::Commit()
-{
+void ArchiveStore::Commit() {
     if (!m_inBatch)
         return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -26,6 +26,7 @@ public:
 
 private:
     bool Open();
+    bool TryOpen();
     void Close();
 
     std::string m_file;

@@ -82,7 +82,8 @@ std::string DriveTable::RootOf(char letter) {
     }
     if (drive->needsMount)
         return m_mounts.MountedAt(drive->target) == nullptr ? std::string() : drive->target;
-    return IsFolder(drive->target) ? drive->target : std::string();
+    // The root folder is always there; every path of c: converts through here, so spare it the check.
+    return drive->target == "/" || IsFolder(drive->target) ? drive->target : std::string();
 }
 
 std::optional<MountEntry> DriveTable::MountOf(char letter) {
