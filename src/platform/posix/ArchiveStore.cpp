@@ -58,10 +58,8 @@ bool ArchiveStore::TryOpen() {
            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(m_db,
-                              "SELECT size, modified, changed FROM backed_up"
-                              " WHERE device = ?1 AND inode = ?2",
-                              -1, &m_lookup, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(m_db, "SELECT device, inode, size, modified, changed FROM backed_up", -1, &m_lookup,
+                              nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO backed_up VALUES (?1, ?2, ?3, ?4, ?5)", -1, &m_upsert,
                               nullptr) == SQLITE_OK;
 }
@@ -74,23 +72,32 @@ void ArchiveStore::Close() {
     m_db = nullptr;
 }
 
-bool ArchiveStore::IsArchiveSet(const FileStamp& now) {
+bool ArchiveStore::LoadMarks() {
+    if (m_loaded)
+        return true;
     if (!Open())
-        return true;
-    // One read transaction for a whole run of lookups: without it every lookup takes and drops the file
-    // locks, which costs more than the lookup itself.
-    if (!m_inBatch && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-        m_inBatch = true;
+        return false;
     sqlite3_reset(m_lookup);
-    sqlite3_bind_int64(m_lookup, 1, AsColumn(now.device));
-    sqlite3_bind_int64(m_lookup, 2, AsColumn(now.inode));
-    if (sqlite3_step(m_lookup) != SQLITE_ROW)
-        return true;
-    const bool matches = sqlite3_column_int64(m_lookup, 0) == now.size &&
-                         sqlite3_column_int64(m_lookup, 1) == now.modifiedNs &&
-                         sqlite3_column_int64(m_lookup, 2) == now.changedNs;
+    int step;
+    while ((step = sqlite3_step(m_lookup)) == SQLITE_ROW) {
+        const FileKey key{static_cast<std::uint64_t>(sqlite3_column_int64(m_lookup, 0)),
+                          static_cast<std::uint64_t>(sqlite3_column_int64(m_lookup, 1))};
+        m_marks[key] = {sqlite3_column_int64(m_lookup, 2), sqlite3_column_int64(m_lookup, 3),
+                        sqlite3_column_int64(m_lookup, 4)};
+    }
     sqlite3_reset(m_lookup);
-    return !matches;
+    m_loaded = step == SQLITE_DONE;
+    if (!m_loaded)
+        m_marks.clear();
+    return m_loaded;
+}
+
+bool ArchiveStore::IsArchiveSet(const FileStamp& now) {
+    if (!LoadMarks())
+        return true;
+    const auto found = m_marks.find({now.device, now.inode});
+    return found == m_marks.end() || found->second.size != now.size || found->second.modifiedNs != now.modifiedNs ||
+           found->second.changedNs != now.changedNs;
 }
 
 bool ArchiveStore::Record(const FileStamp& seen) {
@@ -111,6 +118,8 @@ bool ArchiveStore::Record(const FileStamp& seen) {
     sqlite3_bind_int64(m_upsert, 5, seen.changedNs);
     const bool stored = sqlite3_step(m_upsert) == SQLITE_DONE;
     sqlite3_reset(m_upsert);
+    if (stored && m_loaded)
+        m_marks[{seen.device, seen.inode}] = {seen.size, seen.modifiedNs, seen.changedNs};
     return stored;
 }
 

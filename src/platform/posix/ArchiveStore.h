@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 
@@ -27,10 +28,28 @@ public:
 private:
     bool Open();
     bool TryOpen();
+    bool LoadMarks();
+
+    struct FileKey {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator==(const FileKey&) const = default;
+    };
+    struct FileKeyHash {
+        std::size_t operator()(const FileKey& key) const { return key.inode * 0x9E3779B97F4A7C15ull ^ key.device; }
+    };
+    struct FileState {
+        std::int64_t size;
+        std::int64_t modifiedNs;
+        std::int64_t changedNs;
+    };
     void Close();
 
     std::string m_file;
     sqlite3* m_db = nullptr;
+    // Every mark, read with one scan on first use: far cheaper than an indexed lookup per file.
+    std::unordered_map<FileKey, FileState, FileKeyHash> m_marks;
+    bool m_loaded = false;
     sqlite3_stmt* m_lookup = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     bool m_failed = false;

@@ -1,5 +1,6 @@
 #include "platform/posix/NameMapping.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vw::platform {
@@ -70,6 +71,10 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& c) {
 } // namespace
 
 std::string WindowsNameOf(std::string_view nativeName) {
+    // Most names need no mapping at all; a whole-name test spares them the byte-by-byte copy.
+    if (std::all_of(nativeName.begin(), nativeName.end(),
+                    [](char byte) { return IsPlainAscii(static_cast<unsigned char>(byte)); }))
+        return std::string(nativeName);
     std::string out;
     out.reserve(nativeName.size());
     for (std::size_t pos = 0; pos < nativeName.size();) {
