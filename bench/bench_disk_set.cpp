@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietRunUi.h"
 #include "app/lists/BackupLists.h"
 #include "backup/DiskSet.h"
 #include "backup/RunState.h"
@@ -27,24 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class QuietRunUi : public vw::RunUi {
-public:
-    void PumpEvents() override {}
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    std::string ActionLine() override { return m_action; }
-    void SetActionLine(const std::string& text) override { m_action = text; }
-    std::string FileLine() override { return m_file; }
-    void SetFileLine(const std::string& text) override { m_file = text; }
-    void SetAnimation(bool) override {}
-    void SetCompletionCount(const std::string&) override {}
-    void ShowCompletion() override {}
-    void FocusMainWindow() override {}
-
-private:
-    std::string m_action;
-    std::string m_file;
-};
+using vw::bench::QuietRunUi;
 
 class CountingSink : public vw::MessageSink {
 public:

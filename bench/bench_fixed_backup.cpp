@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "QuietRunUi.h"
 #include "app/lists/BackupLists.h"
 #include "backup/FixedDriveBackup.h"
 #include "backup/RunState.h"
@@ -24,29 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class QuietRunUi : public vw::RunUi {
-public:
-    std::function<void()> onPump;
-    void PumpEvents() override
-    {
-        if (onPump)
-            onPump();
-    }
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    std::string ActionLine() override { return m_action; }
-    void SetActionLine(const std::string& text) override { m_action = text; }
-    std::string FileLine() override { return m_file; }
-    void SetFileLine(const std::string& text) override { m_file = text; }
-    void SetAnimation(bool) override {}
-    void SetCompletionCount(const std::string&) override {}
-    void ShowCompletion() override {}
-    void FocusMainWindow() override {}
-
-private:
-    std::string m_action;
-    std::string m_file;
-};
+using vw::bench::QuietRunUi;
 
 // Peak resident size of this process in kB, as the kernel reports it.
 long PeakResidentKb()
