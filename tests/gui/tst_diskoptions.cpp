@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "DialogScript.h"
 #include "app/AppWindows.h"
 #include "app/QtPromptUi.h"
 #include "backup/RunState.h"
@@ -32,6 +33,8 @@
 using namespace vw;
 
 namespace {
+
+using vw::test::ExecWith;
 
 const char* const kNotice = "NOTICE: This disk is already disk #2 in your current backup set! You may only use a "
                             "disk once in each set! You must insert a new disk now to continue!";
@@ -66,19 +69,6 @@ public:
 
 DiskOptionsSetUp CurrentSetDisk() {
     return {.currentSet = true, .notice = kNotice, .selected = DiskOption::UseNew, .blankBackupEnabled = true};
-}
-
-// Runs `script` inside the dialog's modal loop; a dialog the script leaves open is closed with -1.
-int ExecWith(QDialog& dialog, const std::function<void()>& script) {
-    QTimer::singleShot(0, &dialog, script);
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, &dialog, [&dialog] {
-        if (dialog.isVisible())
-            dialog.done(-1);
-    });
-    safety.start(2000);
-    return dialog.exec();
 }
 
 std::vector<bool> ChoicesEnabled(const Tfmdiskused& dialog) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "DialogScript.h"
 #include "app/QtPromptUi.h"
 #include "dialogs/direrror.h"
 #include "dialogs/diskfull.h"
@@ -28,6 +29,8 @@ using namespace vw;
 Q_DECLARE_METATYPE(vw::PromptKind)
 
 namespace {
+
+using vw::test::ExecWith;
 
 // Refuses or allows each close attempt as the test says, may change the result, and keeps every call.
 class FakeRules : public DiskPromptRules {
@@ -97,20 +100,6 @@ QStringList TabOrder(const QWidget& dialog) {
         widget = widget->nextInFocusChain();
     } while (widget != first && widget != nullptr);
     return captions;
-}
-
-// Runs `script` once the dialog's modal loop runs; a dialog the script leaves open is closed with -1, so a
-// failing test cannot hang.
-int ExecWith(QDialog& dialog, const std::function<void()>& script) {
-    QTimer::singleShot(0, &dialog, script);
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, &dialog, [&dialog] {
-        if (dialog.isVisible())
-            dialog.done(-1);
-    });
-    safety.start(2000);
-    return dialog.exec();
 }
 
 } // namespace
