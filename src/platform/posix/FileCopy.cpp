@@ -5,9 +5,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace vw::platform {
 
@@ -60,15 +60,29 @@ bool DestinationErrno(int error)
            error == EPERM || error == EACCES;
 }
 
-ChunkResult CopyChunkWithReadWrite(int from, int to, std::vector<char>& buffer)
+// One buffer for the whole run, not zero-filled: allocating and clearing a megabyte per file cost more than
+// copying a small file.
+struct CopyBuffer {
+    static constexpr std::size_t kBytes = 1024 * 1024;
+    std::unique_ptr<char[]> data{new char[kBytes]};
+};
+
+char* SharedCopyBuffer()
 {
-    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    static thread_local CopyBuffer buffer;
+    return buffer.data.get();
+}
+
+ChunkResult CopyChunkWithReadWrite(int from, int to)
+{
+    char* buffer = SharedCopyBuffer();
+    const ssize_t got = ::read(from, buffer, CopyBuffer::kBytes);
     if (got < 0)
         return errno == EINTR ? ChunkResult::More : ChunkResult::SourceError;
     if (got == 0)
         return ChunkResult::Done;
     for (ssize_t written = 0; written < got;) {
-        const ssize_t put = ::write(to, buffer.data() + written, static_cast<std::size_t>(got - written));
+        const ssize_t put = ::write(to, buffer + written, static_cast<std::size_t>(got - written));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -80,7 +94,7 @@ ChunkResult CopyChunkWithReadWrite(int from, int to, std::vector<char>& buffer)
 
 // copy_file_range keeps the data in the kernel (and reflinks where the file system can); file systems and
 // kernels that refuse it fall back to read and write for the rest of the file.
-ChunkResult CopyChunk(int from, int to, bool& useKernelCopy, std::vector<char>& buffer)
+ChunkResult CopyChunk(int from, int to, bool& useKernelCopy)
 {
     if (useKernelCopy) {
         const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunkBytes, 0);
@@ -94,19 +108,16 @@ ChunkResult CopyChunk(int from, int to, bool& useKernelCopy, std::vector<char>& 
             return DestinationErrno(errno) ? ChunkResult::DestinationError : ChunkResult::SourceError;
         useKernelCopy = false;
     }
-    if (buffer.empty())
-        buffer.resize(1024 * 1024);
-    return CopyChunkWithReadWrite(from, to, buffer);
+    return CopyChunkWithReadWrite(from, to);
 }
 
 CopyOutcome CopyContents(int from, int to, const KeepCopying& keepCopying)
 {
     bool useKernelCopy = true;
-    std::vector<char> buffer;
     for (;;) {
         if (keepCopying && !keepCopying())
             return CopyOutcome::Aborted;
-        switch (CopyChunk(from, to, useKernelCopy, buffer)) {
+        switch (CopyChunk(from, to, useKernelCopy)) {
         case ChunkResult::Done:
             return CopyOutcome::Copied;
         case ChunkResult::SourceError:
