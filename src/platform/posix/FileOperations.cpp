@@ -1,6 +1,9 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "platform/posix/FileCopy.h"
 #include "platform/posix/FileHandle.h"
@@ -9,13 +12,38 @@
 
 namespace vw::platform {
 
-// Opened as the Windows helper opens it, so a file we may not read has no size either; O_NONBLOCK keeps a
-// named pipe from blocking the open.
+namespace {
+
+// The program never changes its user, so the id is asked once; a forked child may (tests drop rights in one),
+// so it asks again.
+std::atomic<long long> g_effectiveUser{-1};
+
+void ForgetEffectiveUser() {
+    g_effectiveUser.store(-1);
+}
+
+uid_t EffectiveUser() {
+    static const bool watchingForks = ::pthread_atfork(nullptr, nullptr, &ForgetEffectiveUser) == 0;
+    long long user = g_effectiveUser.load();
+    if (user < 0 || !watchingForks) {
+        user = ::geteuid();
+        g_effectiveUser.store(user);
+    }
+    return static_cast<uid_t>(user);
+}
+
+} // namespace
+
+// The size of a file that may be opened for reading, as the Windows helper measures it by opening the file.
+// The owner's read bit settles the usual case; any other file is asked of the kernel, which knows root's rights
+// and access lists. A disk-set pass measures every remaining file again, so this costs one call, not three.
 std::int64_t PosixPlatform::FileSize(const std::string& path) {
     const std::string native = ToNativePath(path);
-    FileHandle fd(native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (native.empty() || ::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    const bool ownerMayRead = info.st_uid == EffectiveUser() && (info.st_mode & S_IRUSR) != 0;
+    if (!ownerMayRead && ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0)
         return -1;
     return info.st_size;
 }
