@@ -66,21 +66,21 @@ void DiskSetBackup::RunOnePass() {
     }
 }
 
-// Sizes are read afresh for every file: the user may have changed the disk in any dialog. Each size is read
-// only when the rule needs it, since a pass over a full disk tests every file that is left. A file whose
-// on-disk size equals the room exactly is copied: that size already counts a cluster more than a file that
-// fills whole clusters takes.
+// Sizes are read afresh for every file: the user may have changed the disk in any dialog. The free and total
+// bytes come from one reading, and the existing copy is measured only when the rule needs it, since a pass
+// over a full disk tests every file that is left. A file whose on-disk size equals the room exactly is
+// copied: that size already counts a cluster more than a file that fills whole clusters takes.
 DiskSetBackup::Fit DiskSetBackup::FitOf(const std::string& source, const std::string& destination) {
     const std::int64_t need = SizeOnDisk(source, m_run.CurrentClusterSize);
     if (need == -1)
         return Fit::GiveUp;
-    const std::int64_t free = DriveFreeBytes(m_run.DestinationRoot);
-    if (need <= free)
+    const DriveBytes space = DriveSpaceOf(m_run.DestinationRoot);
+    if (need <= space.freeToCaller)
         return Fit::Copy;
     const std::int64_t existing = std::max<std::int64_t>(SizeOnDisk(destination, m_run.CurrentClusterSize), 0);
-    if (need <= free + existing)
+    if (need <= space.freeToCaller + existing)
         return Fit::Copy;
-    return need < DriveTotalBytes(m_run.DestinationRoot) - kDiskReserve ? Fit::WaitForNextDisk : Fit::WaitTooBig;
+    return need < space.total - kDiskReserve ? Fit::WaitForNextDisk : Fit::WaitTooBig;
 }
 
 DiskFileList::Position DiskSetBackup::CopyOneFile(DiskFileList::Position position, const std::string& source,

@@ -39,19 +39,18 @@ std::uint32_t CappedCount(std::int64_t bytes, std::int32_t clusterSize) {
     return static_cast<std::uint32_t>(std::min<std::int64_t>(clusters, UINT32_MAX));
 }
 
-std::int64_t QueryByNumber(int driveNumber, bool wantTotal) {
+} // namespace
+
+DriveBytes DriveBytesByNumber(int driveNumber) {
     if (GetDiskFreeSpaceEx == nullptr || driveNumber < 0 || driveNumber > 26)
-        return -1;
+        return {};
     std::string root = "A:\\";
     root[0] = static_cast<char>('A' + driveNumber - 1);
-    std::int64_t freeToCaller = -1;
-    std::int64_t totalBytes = -1;
-    if (!GetDiskFreeSpaceEx(driveNumber == 0 ? nullptr : &root, &freeToCaller, &totalBytes, nullptr))
-        return -1;
-    return wantTotal ? totalBytes : freeToCaller;
+    DriveBytes bytes;
+    if (!GetDiskFreeSpaceEx(driveNumber == 0 ? nullptr : &root, &bytes.freeToCaller, &bytes.total, nullptr))
+        return {};
+    return bytes;
 }
-
-} // namespace
 
 bool GetDiskFreeSpaceClusters(const std::string* root, ClusterCounts& counts) {
     const std::optional<platform::VolumeFacts> facts = VolumeFactsOf(root);
@@ -100,11 +99,11 @@ void InitDiskSpaceKludge() {
 }
 
 std::int64_t DriveFreeBytesByNumber(int driveNumber) {
-    return QueryByNumber(driveNumber, false);
+    return DriveBytesByNumber(driveNumber).freeToCaller;
 }
 
 std::int64_t DriveTotalBytesByNumber(int driveNumber) {
-    return QueryByNumber(driveNumber, true);
+    return DriveBytesByNumber(driveNumber).total;
 }
 
 } // namespace vw

@@ -35,7 +35,14 @@ bool GetDiskFreeSpaceExFallback(const std::string* root, std::int64_t* freeToCal
 
 void InitDiskSpaceKludge();
 
+// Free bytes available to the caller and total bytes, from one reading of the drive; -1 each on failure.
+struct DriveBytes {
+    std::int64_t freeToCaller = -1;
+    std::int64_t total = -1;
+};
+
 // Drive number 1 is A, 26 is Z; 0 is the current directory's drive. -1 on failure.
+DriveBytes DriveBytesByNumber(int driveNumber);
 std::int64_t DriveFreeBytesByNumber(int driveNumber);
 std::int64_t DriveTotalBytesByNumber(int driveNumber);
 

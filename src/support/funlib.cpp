@@ -32,14 +32,9 @@ char LetterOfRoot(const std::string& root) {
 }
 
 // Only the first character counts: "E:\data" and "Elephant" both mean drive E.
-std::int64_t DriveSpace(const std::string& path, bool wantTotal) {
-    if (path.empty())
-        return -1;
-    const char letter = UpperAscii(path[0]);
-    if (letter < 'A' || letter > 'Z')
-        return -1;
-    const int number = letter - 'A' + 1;
-    return wantTotal ? DriveTotalBytesByNumber(number) : DriveFreeBytesByNumber(number);
+int DriveNumberOf(const std::string& path) {
+    const char letter = path.empty() ? '\0' : UpperAscii(path[0]);
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : -1;
 }
 
 // The message boxes hold 256 characters; a longer text is cut, never in the middle of a UTF-8 sequence.
@@ -65,11 +60,16 @@ std::string FileNamePartOf(const std::string& path) {
 } // namespace
 
 std::int64_t DriveTotalBytes(const std::string& path) {
-    return DriveSpace(path, true);
+    return DriveSpaceOf(path).total;
 }
 
 std::int64_t DriveFreeBytes(const std::string& path) {
-    return DriveSpace(path, false);
+    return DriveSpaceOf(path).freeToCaller;
+}
+
+DriveBytes DriveSpaceOf(const std::string& path) {
+    const int number = DriveNumberOf(path);
+    return number < 0 ? DriveBytes{} : DriveBytesByNumber(number);
 }
 
 std::string DriveRootOf(const std::string& path) {

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "support/DiskSpaceKludge.h"
+
 namespace vw {
 
 std::int64_t DriveTotalBytes(const std::string& path);
 std::int64_t DriveFreeBytes(const std::string& path);
+DriveBytes DriveSpaceOf(const std::string& path); // both from one reading, for tests that need both
+
 std::string DriveRootOf(const std::string& path);
 std::string AddBackslash(const std::string& text);
 bool IsRemovableDrive(const std::string& path);
