@@ -4,6 +4,7 @@
 //                                            asks for (mounted under WORK; needs root); prints seconds, disks
 //   bench_disk_set memory COUNT              heap bytes and resident growth of a list of COUNT files
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,7 +108,8 @@ int RunDiskSet(const std::string& source, const std::string& work, int diskKb)
     fs::create_directories(work + "/state");
     DiskChanger disks(work, diskKb);
     vw::platform::PosixConfig config;
-    config.drives = {{'c', vw::platform::DriveType::Fixed, source, false},
+    // c: is the root file system, as on a user's machine: the source is listed by its full path.
+    config.drives = {{'c', vw::platform::DriveType::Fixed, "/", false},
                      {'e', vw::platform::DriveType::Removable, disks.MountPoint(), false}};
     config.registryFile = work + "/state/registry";
     config.archiveStoreFile = work + "/state/archive.sqlite";
@@ -127,7 +129,9 @@ int RunDiskSet(const std::string& source, const std::string& work, int diskKb)
     vw::BackupLists lists(platform->UserRegistry());
     lists.SetListMode(vw::kSecondList);
     lists.SetDrive('e');
-    lists.AddFolder("C:\\");
+    std::string listed = "C:" + fs::absolute(source).lexically_normal().string();
+    std::replace(listed.begin(), listed.end(), '/', '\\');
+    lists.AddFolder(listed);
     vw::Run().DestinationRoot = "e:\\";
     QuietRunUi ui;
     const auto start = Clock::now();
