@@ -34,7 +34,7 @@ void QtRunUi::SetActionLine(const std::string& text) {
 }
 
 std::string QtRunUi::FileLine() {
-    return m_progress.lblfilename->text().toStdString();
+    return m_progress.FileName().toStdString();
 }
 
 void QtRunUi::SetFileLine(const std::string& text) {

@@ -23,6 +23,7 @@ constexpr int kMargin = 10;
 constexpr int kLineWidth = 393;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
+constexpr int kFrameMs = 20;
 
 const char* const kPleaseWait = "This may take a few minuets. Please wait.";
 const char* const kStopTitle = "Stop backup";
@@ -41,6 +42,9 @@ Tfmprogress::Tfmprogress(QWidget* mainWindow)
     const int lineHeight = fontMetrics().height() + 2;
     lblaction = MakeLineLabel("lblaction", "Checking drive...", kMargin);
     lblfilename = MakeLineLabel("lblfilename", kPleaseWait, kMargin + lineHeight + 2);
+    m_fileName = kPleaseWait;
+    m_filePaintDue.setSingleShot(true);
+    connect(&m_filePaintDue, &QTimer::timeout, this, &Tfmprogress::PaintFileName);
 
     anprogress = new CopyAnimation(this);
     anprogress->setObjectName("anprogress");
@@ -74,8 +78,20 @@ bool Tfmprogress::SetAction(const QString& text) {
 }
 
 void Tfmprogress::SetFileName(const QString& text) {
-    lblfilename->setText(text);
+    m_fileName = text;
+    if (m_sinceFilePaint.isValid() && !m_sinceFilePaint.hasExpired(kFrameMs)) {
+        if (!m_filePaintDue.isActive())
+            m_filePaintDue.start(kFrameMs - static_cast<int>(m_sinceFilePaint.elapsed()));
+        return;
+    }
+    PaintFileName();
+}
+
+void Tfmprogress::PaintFileName() {
+    m_filePaintDue.stop();
+    lblfilename->setText(m_fileName);
     lblfilename->repaint();
+    m_sinceFilePaint.start();
 }
 
 void Tfmprogress::showEvent(QShowEvent* event) {
@@ -102,6 +118,8 @@ void Tfmprogress::closeEvent(QCloseEvent* event) {
 void Tfmprogress::FormShow() {
     m_mainWindow->setEnabled(false);
     lblaction->setText("Checking drive and files...");
+    m_filePaintDue.stop();
+    m_fileName = kPleaseWait;
     lblfilename->setText(kPleaseWait);
     anprogress->SetActive(true);
 }

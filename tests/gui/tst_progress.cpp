@@ -76,6 +76,7 @@ private slots:
     void sameActionTextIsNotRepainted();
     void fileLineKeepsTextLiterally_data();
     void fileLineKeepsTextLiterally();
+    void fileLineBurstPaintsLatestName();
     void longFileNameIsClippedNotWrapped();
     void animationRunsAndStopsOnLastFrame();
 
@@ -273,6 +274,23 @@ void TestProgress::fileLineKeepsTextLiterally() {
     QCOMPARE(m_progress->lblfilename->textFormat(), Qt::PlainText);
     const int expectedWidth = m_progress->lblfilename->fontMetrics().horizontalAdvance(name);
     QVERIFY(m_progress->lblfilename->sizeHint().width() >= expectedWidth);
+    m_progress->lblfilename->removeEventFilter(&counter);
+}
+
+// Names that follow each other faster than the screen can show them are painted at most once a frame, and
+// the latest one is always painted when its frame is over.
+void TestProgress::fileLineBurstPaintsLatestName() {
+    m_ui->ShowProgress();
+    QVERIFY(QTest::qWaitForWindowExposed(m_progress.get()));
+    PaintCounter counter;
+    m_progress->lblfilename->installEventFilter(&counter);
+
+    for (int i = 0; i < 500; ++i)
+        m_ui->SetFileLine("file" + std::to_string(i) + ".txt");
+
+    QCOMPARE(m_ui->FileLine(), std::string("file499.txt"));
+    QVERIFY2(counter.paints >= 1 && counter.paints < 50, qPrintable(QString::number(counter.paints)));
+    QTRY_COMPARE(m_progress->lblfilename->text(), QString("file499.txt"));
     m_progress->lblfilename->removeEventFilter(&counter);
 }
 
