@@ -1,7 +1,8 @@
 // Times disk-set runs over tmpfs disks and weighs the files-to-copy list, for bench/disk_set.sh.
 //
 //   bench_disk_set run SOURCE WORK DISK_KB   one Second run of SOURCE onto as many DISK_KB tmpfs disks as it
-//                                            asks for (mounted under WORK; needs root); prints seconds, disks
+//                                            asks for (mounted under WORK; needs root); prints seconds, disks,
+//                                            files copied and fit tests that left a file waiting
 //   bench_disk_set memory COUNT              heap bytes and resident growth of a list of COUNT files
 
 #include <algorithm>
@@ -40,6 +41,20 @@ public:
         std::fprintf(stderr, "warning: %s\n", title.c_str());
     }
     bool Question(const std::string&, const std::string&) override { return false; }
+};
+
+// Counts what the passes did with each file: the Part's passes test every remaining file on every disk.
+class CountingRunUi : public QuietRunUi {
+public:
+    long copies = 0;
+    long waits = 0;
+    void SetFileLine(const std::string& text) override
+    {
+        const std::string action = ActionLine();
+        copies += action == "Files being copied:";
+        waits += action == "Files waiting:";
+        QuietRunUi::SetFileLine(text);
+    }
 };
 
 class NoEraseView : public vw::EraseView {
@@ -133,11 +148,11 @@ int RunDiskSet(const std::string& source, const std::string& work, int diskKb)
     std::replace(listed.begin(), listed.end(), '/', '\\');
     lists.AddFolder(listed);
     vw::Run().DestinationRoot = "e:\\";
-    QuietRunUi ui;
+    CountingRunUi ui;
     const auto start = Clock::now();
     vw::DiskSetBackup(lists, ui, disks, vw::Run()).RunDiskSet();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.4f %d\n", seconds, disks.Disks());
+    std::printf("%.4f %d %ld %ld\n", seconds, disks.Disks(), ui.copies, ui.waits);
     std::fprintf(stderr, "errors: %d warnings: %d\n", vw::Run().ErrorCount, sink.warnings);
     vw::InstallMessageSink(nullptr);
     vw::platform::Install(nullptr);
