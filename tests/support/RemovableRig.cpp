@@ -87,6 +87,10 @@ std::string CurrentTestName() {
 } // namespace
 
 MountAccess PrepareMountAccess() {
+    return PrepareMountAccessFor("--gtest_filter=" + CurrentTestName());
+}
+
+MountAccess PrepareMountAccessFor(const std::string& rerunArgument) {
     MountAccess access;
     if (IsRoot()) {
         static const bool canMount = CanMountTmpfs();
@@ -102,8 +106,7 @@ MountAccess PrepareMountAccess() {
     }
     // The child sees itself as root inside its own namespaces; its mounts vanish with it.
     const std::string command = "env -u GTEST_OUTPUT unshare -rm --propagation private " +
-                                Quoted(fs::read_symlink("/proc/self/exe").string()) +
-                                " --gtest_filter=" + Quoted(CurrentTestName());
+                                Quoted(fs::read_symlink("/proc/self/exe").string()) + " " + Quoted(rerunArgument);
     access.ranInNamespace = true;
     access.childPassed = std::system(command.c_str()) == 0;
     return access;

@@ -22,6 +22,9 @@ struct MountAccess {
 // Decides how the current test gets its mounts: right here (root), in a re-run of this test inside a user
 // and mount namespace (a normal user), or not at all.
 MountAccess PrepareMountAccess();
+// The same for a test of another framework: `rerunArgument` makes the program run just this test again
+// (a QtTest takes the test function's name).
+MountAccess PrepareMountAccessFor(const std::string& rerunArgument);
 
 // First statement of every test that uses the rig.
 #define VW_WITH_MOUNTS()                                                                                               \
