@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fixed-drive backup figures side by side with cp -a and rsync -a on the same file system.
 #   bench/fixed_backup.sh [WORKDIR]        (default /var/tmp/vaultwick-bench; needs about 3 GiB free)
-# Set MILLION=1 to also measure peak memory over 1,000,000 files (takes several minutes).
+# Set MILLION=1 to also measure peak memory over 1,000,000 files (takes several minutes). The first backup
+# is timed best of RUNS (default 3), cp -a and ours in turn: this machine's disk times wander by half.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 work="${1:-/var/tmp/vaultwick-bench}"
@@ -32,8 +33,13 @@ mkdir -p "$work/first/src" "$work/first/state" "$work/first/dest"
 make_small_files "$work/first/src" 20000 4096
 for i in 1 2 3 4; do head -c 230M /dev/urandom > "$work/first/src/large$i.bin"; done
 sync
-cp_time=$(seconds cp -a "$work/first/src" "$work/first/cp-copy"); sync
-ours=$("$bench" run "$work/first/src" "$work/first/dest" "$work/first/state" 2>/dev/null); sync
+min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+cp_time=""; ours=""
+for _ in $(seq "${RUNS:-3}"); do
+    rm -rf "$work/first/cp-copy" "$work/first/dest" "$work/first/state"; mkdir -p "$work/first/dest" "$work/first/state"; sync
+    cp_time=$(min "$cp_time" "$(seconds cp -a "$work/first/src" "$work/first/cp-copy")"); sync
+    ours=$(min "$ours" "$("$bench" run "$work/first/src" "$work/first/dest" "$work/first/state" 2>/dev/null)"); sync
+done
 echo "cp -a: ${cp_time}s   vaultwick: ${ours}s   ratio: $(echo "scale=2; $ours / $cp_time" | bc)"
 
 echo "== Main backup with nothing changed: 100,000 files"
