@@ -25,19 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 rm -rf "$work"; mkdir -p "$work"
-make_small_files() { # DIR COUNT SIZE
-    python3 - "$1" "$2" "$3" <<'PY'
-import os, sys
-root, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = os.urandom(size)
-for i in range(count):
-    folder = os.path.join(root, "d%03d" % (i // 1000), "e%02d" % (i % 1000 // 100))
-    if i % 100 == 0:
-        os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%07d.dat" % i), "wb") as f:
-        f.write(data)
-PY
-}
+# shellcheck source=bench/small_files.sh
+source "$here/bench/small_files.sh"
 best_cp() { # SOURCE COUNT
     local best="" s e t
     mkdir -p "$work/cp"
@@ -66,8 +55,8 @@ report() { # LABEL SECONDS DISKS COPIES WAITS
 }
 
 src100="$work/src100000"; src200="$work/src200000"
-make_small_files "$src100" 100000 512
-make_small_files "$src200" 200000 512
+make_small_files "$src100" 100000 512 100 10
+make_small_files "$src200" 200000 512 100 10
 sync
 
 cp100=$(best_cp "$src100")

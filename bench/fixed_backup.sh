@@ -14,23 +14,12 @@ command -v rsync >/dev/null || { echo "rsync is needed: apt-get install rsync" >
 
 rm -rf "$work"; mkdir -p "$work"
 seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null 2>&1; echo "$(date +%s.%N) - $s" | bc; }
-make_small_files() { # DIR COUNT SIZE
-    python3 - "$1" "$2" "$3" <<'PY'
-import os, sys
-root, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = os.urandom(size)
-for i in range(count):
-    folder = os.path.join(root, "d%03d" % (i // 100), "e%02d" % (i % 100 // 25))
-    if i % 25 == 0:
-        os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%07d.dat" % i), "wb") as f:
-        f.write(data)
-PY
-}
+# shellcheck source=bench/small_files.sh
+source "$here/bench/small_files.sh"
 
 echo "== first Main backup: 20,000 small files and 4 large ones (about 1 GiB)"
 mkdir -p "$work/first/src" "$work/first/state" "$work/first/dest"
-make_small_files "$work/first/src" 20000 4096
+make_small_files "$work/first/src" 20000 4096 25 4
 for i in 1 2 3 4; do head -c 230M /dev/urandom > "$work/first/src/large$i.bin"; done
 sync
 min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
@@ -44,7 +33,7 @@ echo "cp -a: ${cp_time}s   vaultwick: ${ours}s   ratio: $(echo "scale=2; $ours /
 
 echo "== Main backup with nothing changed: 100,000 files"
 mkdir -p "$work/same/src" "$work/same/state" "$work/same/dest"
-make_small_files "$work/same/src" 100000 512
+make_small_files "$work/same/src" 100000 512 25 4
 "$bench" run "$work/same/src" "$work/same/dest" "$work/same/state" >/dev/null 2>&1
 rsync -a "$work/same/src/" "$work/same/rsync/"
 sync
@@ -63,7 +52,7 @@ rm -rf "$work/abort"
 if [ "${MILLION:-0}" = 1 ]; then
     echo "== Peak memory over 1,000,000 files"
     mkdir -p "$work/million/src" "$work/million/state" "$work/million/dest" "$work/empty/src" "$work/empty/state"
-    make_small_files "$work/million/src" 1000000 0
+    make_small_files "$work/million/src" 1000000 0 25 4
     idle=$("$bench" run "$work/empty/src" "$work/empty/dest" "$work/empty/state" 2>&1 >/dev/null | sed 's/.*peak-rss-kb: //')
     peak=$("$bench" run "$work/million/src" "$work/million/dest" "$work/million/state" 2>&1 >/dev/null | sed 's/.*peak-rss-kb: //')
     echo "peak RSS: ${peak} kB, idle run: ${idle} kB, beyond idle: $(( (peak - idle) / 1024 )) MB"
