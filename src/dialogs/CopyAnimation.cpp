@@ -63,39 +63,15 @@ void DrawPaper(QPainter& painter, double progress) {
 
 } // namespace
 
-CopyAnimation::CopyAnimation(QWidget* parent) : QWidget(parent) {
-    setFixedSize(kClipSize);
-    setFocusPolicy(Qt::NoFocus);
-    m_timer.setInterval(FrameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &CopyAnimation::AdvanceFrame);
-}
-
-void CopyAnimation::SetActive(bool active) {
-    if (active == Active())
-        return;
-    m_frame = active ? 0 : StopFrame;
-    if (active)
-        m_timer.start();
-    else
-        m_timer.stop();
-    update();
-}
-
-QSize CopyAnimation::sizeHint() const {
-    return kClipSize;
-}
-
-void CopyAnimation::AdvanceFrame() {
-    m_frame = (m_frame + 1) % FrameCount;
-    update();
-}
+CopyAnimation::CopyAnimation(QWidget* parent)
+    : FrameAnimation(kClipSize, FrameCount, StopFrame, FrameIntervalMs, parent) {}
 
 void CopyAnimation::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawFolderBack(painter, kSourceFolder);
     DrawFolderBack(painter, kTargetFolder);
-    DrawPaper(painter, FrameProgress(m_frame));
+    DrawPaper(painter, FrameProgress(CurrentFrame()));
     DrawFolderFront(painter, kSourceFolder);
     DrawFolderFront(painter, kTargetFolder);
 }

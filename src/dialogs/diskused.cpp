@@ -74,34 +74,16 @@ void DrawPaper(QPainter& painter, double progress) {
 
 } // namespace
 
-DeleteAnimation::DeleteAnimation(QWidget* parent) : QWidget(parent) {
-    setFixedSize(kClipSize);
-    setFocusPolicy(Qt::NoFocus);
-    m_timer.setInterval(FrameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_frame = (m_frame + 1) % FrameCount;
-        update();
-    });
-}
-
-void DeleteAnimation::SetActive(bool active) {
-    if (active == Active())
-        return;
-    m_frame = active ? 0 : StopFrame;
-    if (active)
-        m_timer.start();
-    else
-        m_timer.stop();
-    update();
-}
+DeleteAnimation::DeleteAnimation(QWidget* parent)
+    : FrameAnimation(kClipSize, FrameCount, StopFrame, FrameIntervalMs, parent) {}
 
 void DeleteAnimation::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawFolder(painter);
     // At the stop frame the paper has gone: only the folder and the bin are left.
-    if (m_frame < StopFrame)
-        DrawPaper(painter, static_cast<double>(m_frame) / StopFrame);
+    if (CurrentFrame() < StopFrame)
+        DrawPaper(painter, static_cast<double>(CurrentFrame()) / StopFrame);
     DrawBin(painter);
 }
 

@@ -4,9 +4,9 @@
 // the choice, erasing through this dialog's EraseView, before the dialog closes.
 
 #include <QDialog>
-#include <QTimer>
 
 #include "backup/DiskPrompts.h"
+#include "dialogs/FrameAnimation.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -17,7 +17,7 @@ class QRadioButton;
 namespace vw {
 
 // The delete-files activity clip: a sheet of paper drops from a folder into a waste bin, over and over.
-class DeleteAnimation : public QWidget {
+class DeleteAnimation : public FrameAnimation {
 public:
     static constexpr int FrameCount = 25;
     // Shown while inactive: the paper has gone into the bin.
@@ -26,17 +26,8 @@ public:
 
     explicit DeleteAnimation(QWidget* parent = nullptr);
 
-    // Starting plays from the first frame; stopping shows the stop frame.
-    void SetActive(bool active);
-    bool Active() const { return m_timer.isActive(); }
-    int CurrentFrame() const { return m_frame; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTimer m_timer;
-    int m_frame = StopFrame;
 };
 
 class Tfmdiskused : public QDialog, public EraseView {
