@@ -48,11 +48,7 @@ protected:
         return ui;
     }
 
-    std::string Copy(const std::string& relative) const
-    {
-        std::ifstream in(CopyPath(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Copy(const std::string& relative) const { return test::ReadFileBytes(CopyPath(relative)); }
     std::string CopyPath(const std::string& relative) const { return m_destination + "/john Main backup/" + relative; }
     bool HasPartialCopies() const
     {

@@ -17,17 +17,6 @@ using vw::platform::IniWriteError;
 
 namespace {
 
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The message a refused write must carry, or a description of what happened instead.
 std::string RefusalOf(IniFile& ini) {
     try {
@@ -74,7 +63,7 @@ TEST_F(IniFileTest, ReadsFollowPrivateProfileRules) {
         {"cut at 2047", "[S]\nk=" + std::string(3000, 'x') + "\n", "S", "k", std::string(2047, 'x')},
     };
     for (const ReadCase& c : cases) {
-        WriteBytes(File(), c.text);
+        vw::test::WriteFileBytes(File(), c.text);
         EXPECT_EQ(Ini().ReadString(c.section, c.key, "fallback"), c.expected) << c.what;
     }
 }
@@ -111,10 +100,10 @@ TEST_F(IniFileTest, WriteTouchesOnlyItsOwnLine) {
     for (const WriteCase& c : cases) {
         fs::remove(File());
         if (!c.before.empty())
-            WriteBytes(File(), c.before);
+            vw::test::WriteFileBytes(File(), c.before);
         IniFile ini = Ini();
         ini.WriteString(c.section, c.key, c.value);
-        EXPECT_EQ(ReadBytes(File()), c.after) << c.what;
+        EXPECT_EQ(vw::test::ReadFileBytes(File()), c.after) << c.what;
     }
 }
 
@@ -149,7 +138,7 @@ TEST_F(IniFileTest, ReadOnlyFolderOrFileRefusesTheWriteAndKeepsTheFile) {
     for (const Case& c :
          {Case{"read-only folder", readAndEnter, fs::perms::all}, Case{"read-only file", fs::perms::all, readOnly}}) {
         fs::permissions(folder, fs::perms::all);
-        WriteBytes(file, "[S]\r\nk=old\r\n");
+        vw::test::WriteFileBytes(file, "[S]\r\nk=old\r\n");
         fs::permissions(file, c.fileMode);
         fs::permissions(folder, c.folderMode);
         const int result = vw::test::RunAsUnprivilegedChild([&file] {
@@ -158,7 +147,7 @@ TEST_F(IniFileTest, ReadOnlyFolderOrFileRefusesTheWriteAndKeepsTheFile) {
         });
         fs::permissions(folder, fs::perms::all);
         EXPECT_EQ(result, 0) << c.what;
-        EXPECT_EQ(ReadBytes(file), "[S]\r\nk=old\r\n") << c.what;
+        EXPECT_EQ(vw::test::ReadFileBytes(file), "[S]\r\nk=old\r\n") << c.what;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
             << c.what << ": leftovers";
     }
@@ -166,7 +155,7 @@ TEST_F(IniFileTest, ReadOnlyFolderOrFileRefusesTheWriteAndKeepsTheFile) {
 
 TEST_F(IniFileTest, FileOverTheSizeLimitIsReadButNeverRewritten) {
     const std::string large = "[S]\nk=v\n" + std::string(17u * 1024u * 1024u, 'x');
-    WriteBytes(File(), large);
+    vw::test::WriteFileBytes(File(), large);
     IniFile ini = Ini();
     EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
     EXPECT_EQ(RefusalOf(ini), "Unable to write to Pellmoor.ini");
@@ -180,11 +169,11 @@ TEST_F(IniFileTest, RandomBytesNeverBreakAReadOrLoseTheirBytesOnAWrite) {
         const int length = static_cast<int>(generator() % 300);
         for (int i = 0; i < length; ++i)
             text += static_cast<char>(generator() % 3 == 0 ? "[]=\r\n "[generator() % 6] : generator() % 256);
-        WriteBytes(File(), text);
+        vw::test::WriteFileBytes(File(), text);
         IniFile ini = Ini();
         ini.ReadString("S", "k", "");
         ini.WriteString("Vaultwick section", "key", "value");
-        const std::string after = ReadBytes(File());
+        const std::string after = vw::test::ReadFileBytes(File());
         EXPECT_EQ(ini.ReadString("Vaultwick section", "key", ""), "value") << "round " << round;
         EXPECT_EQ(after.substr(0, text.size()), text) << "round " << round;
     }

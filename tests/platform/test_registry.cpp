@@ -20,17 +20,6 @@ namespace {
 
 const std::string kListKey = "SoftWare\\Pellmoor\\Vaultwick\\MainList\\list";
 
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class RegistryTest : public ::testing::Test {
 protected:
     std::string File() const { return m_tree.StateFolder() + "/registry"; }
@@ -84,7 +73,7 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseAndKeepTheirOwn) {
     const auto values = registry.ReadKey("software\\PELLMOOR");
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(*values, (std::map<std::string, std::string>{{"Drive", "f"}}));
-    const std::string text = ReadBytes(File());
+    const std::string text = vw::test::ReadFileBytes(File());
     EXPECT_NE(text.find("[SoftWare\\\\Pellmoor]"), std::string::npos) << text;
     EXPECT_EQ(text.find("PELLMOOR"), std::string::npos) << text;
 }
@@ -92,7 +81,7 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseAndKeepTheirOwn) {
 TEST_F(RegistryTest, ValuesKeepTheOrderTheyWereWrittenIn) {
     Registry registry(File());
     StoreList(registry, {"C:\\b", "C:\\a"});
-    const std::string text = ReadBytes(File());
+    const std::string text = vw::test::ReadFileBytes(File());
     const std::size_t count = text.find("\"count\"");
     const std::size_t first = text.find("\"0\"");
     const std::size_t second = text.find("\"1\"");
@@ -126,7 +115,7 @@ TEST_F(RegistryTest, CreateKeyMakesEveryParentAndDeleteKeyTakesSubkeysOnly) {
 TEST_F(RegistryTest, StoreThatThrowsMidwayLeavesTheEarlierList) {
     Registry registry(File());
     StoreList(registry, {"C:\\one", "C:\\two", "C:\\three"});
-    const std::string before = ReadBytes(File());
+    const std::string before = vw::test::ReadFileBytes(File());
 
     EXPECT_THROW(registry.Transact([](RegistryEdit& edit) {
         edit.DeleteKey(kListKey);
@@ -135,7 +124,7 @@ TEST_F(RegistryTest, StoreThatThrowsMidwayLeavesTheEarlierList) {
     }),
                  std::runtime_error);
 
-    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(vw::test::ReadFileBytes(File()), before);
     EXPECT_EQ(registry.ReadString(kListKey, "2"), "C:\\three");
 }
 
@@ -152,7 +141,7 @@ TEST_F(RegistryTest, MissingFolderIsCreatedOnTheFirstWrite) {
 }
 
 TEST_F(RegistryTest, WriteThatCannotReachTheFolderRaises) {
-    WriteBytes(m_tree.StateFolder() + "/occupied", "a file where the folder should be");
+    vw::test::WriteFileBytes(m_tree.StateFolder() + "/occupied", "a file where the folder should be");
     Registry registry(m_tree.StateFolder() + "/occupied/registry");
     EXPECT_THROW(registry.CreateKey(kListKey), RegistryError);
 }
@@ -179,7 +168,7 @@ TEST_F(RegistryTest, DamagedFileRaisesNamingFileAndLineAndIsNeverOverwritten) {
         {"carriage return", header + "[Key]\r\n", 2},
     };
     for (const DamagedCase& c : cases) {
-        WriteBytes(File(), c.text);
+        vw::test::WriteFileBytes(File(), c.text);
         Registry registry(File());
         try {
             registry.ReadKey("Key");
@@ -192,7 +181,7 @@ TEST_F(RegistryTest, DamagedFileRaisesNamingFileAndLineAndIsNeverOverwritten) {
         EXPECT_THROW(registry.Transact([](RegistryEdit& edit) { edit.WriteString("Key", "a", "repaired"); }),
                      RegistryError)
             << c.what;
-        EXPECT_EQ(ReadBytes(File()), c.text) << c.what;
+        EXPECT_EQ(vw::test::ReadFileBytes(File()), c.text) << c.what;
     }
 }
 
@@ -205,7 +194,7 @@ TEST_F(RegistryTest, RandomBytesGiveAnErrorOrAStoreThatRoundTrips) {
         const int length = static_cast<int>(generator() % 200);
         for (int i = 0; i < length; ++i)
             text += static_cast<char>(generator() % 4 == 0 ? "\\\"[]=\nx"[generator() % 7] : generator() % 256);
-        WriteBytes(File(), text);
+        vw::test::WriteFileBytes(File(), text);
         Registry registry(File());
         std::optional<std::map<std::string, std::string>> before;
         try {

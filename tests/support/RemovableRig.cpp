@@ -1,4 +1,5 @@
 #include "support/RemovableRig.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +190,7 @@ bool RemovableRig::DiskHas(int disk, const std::string& relative) const {
 }
 
 std::string RemovableRig::ReadDiskFile(int disk, const std::string& relative) const {
-    std::ifstream in(DiskPath(disk, relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadFileBytes(DiskPath(disk, relative));
 }
 
 } // namespace vw::test

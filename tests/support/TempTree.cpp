@@ -89,11 +89,19 @@ bool TempTree::Exists(const std::string& relative) const {
     return fs::exists(fs::symlink_status(Path(relative), error));
 }
 
-std::string TempTree::ReadFile(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string TempTree::ReadFile(const std::string& relative) const {
+    return ReadFileBytes(Path(relative));
 }
 
 platform::PosixConfig MakeTestConfig(const TempTree& tree) {

@@ -10,6 +10,11 @@
 
 namespace vw::test {
 
+// A whole file's bytes by native path; empty when it is missing.
+std::string ReadFileBytes(const std::string& path);
+// Replaces the file's contents with exactly `bytes`.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 class TempTree {
 public:
     TempTree();
